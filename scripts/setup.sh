@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # build
-  cmake ninja-build g++ make pkg-config
+  cmake ninja-build g++ make pkg-config ccache
   # engine, probe, encoder library, settings
   libflac-dev libsox-dev libmp3lame-dev libsimpleini-dev
   # user interface
