@@ -16,6 +16,8 @@ std::string g_strProfileName;
 
 QString Key(const std::string& strSection, const std::string& strName)
 {
+    if (strSection.empty())
+        return QString::fromStdString(strName);
     return QString::fromStdString(strSection) + "/" + QString::fromStdString(strName);
 }
 
@@ -95,6 +97,23 @@ bool WriteString(const std::string& strSection, const std::string& strName, cons
 {
     QSettings settings = OpenProfile();
     settings.setValue(Key(strSection, strName), QString::fromStdString(strValue));
+    return Commit(settings);
+}
+
+bool RemoveValue(const std::string& strSection, const std::string& strName)
+{
+    QSettings settings = OpenProfile();
+    const QString strKey = Key(strSection, strName);
+    // QSettings removes a section of the same name with the value: it is put
+    // back as it was.
+    const QString strChildPrefix = strKey + '/';
+    QList<std::pair<QString, QVariant>> children;
+    for (const QString& strChild : settings.allKeys())
+        if (strChild.startsWith(strChildPrefix))
+            children.append({strChild, settings.value(strChild)});
+    settings.remove(strKey);
+    for (const auto& [strChild, value] : children)
+        settings.setValue(strChild, value);
     return Commit(settings);
 }
 

@@ -6,6 +6,7 @@
 // The per-user profile that holds window placements and the list layout:
 // binary and integer values by section and name, in
 // $XDG_CONFIG_HOME/Dovanic Corporation/Kestrune/<executable base name>.conf.
+// An empty section names the profile's top-level values ([General] in the file).
 namespace ProfileStore {
 
 // Fixes the profile's name (the executable's base name); the program calls it
@@ -21,5 +22,8 @@ bool WriteInt(const std::string& strSection, const std::string& strName, int nVa
 
 std::string GetString(const std::string& strSection, const std::string& strName, const std::string& strDefault);
 bool WriteString(const std::string& strSection, const std::string& strName, const std::string& strValue);
+
+// Removes one value; true when it is gone from the file.
+bool RemoveValue(const std::string& strSection, const std::string& strName);
 
 }  // namespace ProfileStore

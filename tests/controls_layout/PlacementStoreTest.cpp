@@ -5,6 +5,9 @@
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/qt/ProfileStore.h"
 #include "tests/support/TempHome.h"
@@ -14,6 +17,13 @@ namespace {
 
 constexpr char kSection[] = "Position";
 constexpr char kKey[] = "{08498238-9FCE-4F3C-861C-BE77C5E25FD5}";
+constexpr char kShowMode[] = "ShowMode";
+
+std::string ReadText(const std::string& strPath)
+{
+    std::ifstream file(strPath);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 class PlacementStoreTest : public testing::Test
 {
@@ -151,7 +161,7 @@ TEST_F(PlacementStoreTest, SharedShowModeOverridesStoredShowCommand)
         {7, WindowPlacement::kShowMinimized, 1, Qt::WindowNoState},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(ProfileStore::WriteInt(kSection, "", c.nShowMode));
+        ASSERT_TRUE(ProfileStore::WriteInt(kSection, kShowMode, c.nShowMode));
         StoreRecord(Record(c.storedCmd, c.storedFlags, QRect(10, 20, 200, 150)));
         QWidget window;
         WindowPlacementStore store;
@@ -163,14 +173,42 @@ TEST_F(PlacementStoreTest, SharedShowModeOverridesStoredShowCommand)
 
 TEST_F(PlacementStoreTest, SaveWritesBackTheShowModeItRead)
 {
-    ASSERT_TRUE(ProfileStore::WriteInt(kSection, "", 3));
+    ASSERT_TRUE(ProfileStore::WriteInt(kSection, kShowMode, 3));
     QWidget window;
     Show(window, QRect(30, 30, 200, 100));
     WindowPlacementStore store;
     EXPECT_FALSE(store.Restore(&window, "{no such key}", kSection));
-    ASSERT_TRUE(ProfileStore::WriteInt(kSection, "", 0));
+    ASSERT_TRUE(ProfileStore::WriteInt(kSection, kShowMode, 0));
     ASSERT_TRUE(store.Save(&window, kKey, kSection));
-    EXPECT_EQ(ProfileStore::GetInt(kSection, "", -1), 3);
+    EXPECT_EQ(ProfileStore::GetInt(kSection, kShowMode, -1), 3);
+}
+
+// The show mode is a value of the placements' own section. Profiles of
+// earlier versions hold it as a top-level value named "Position": it is read
+// from there until the next save moves it, leaving the section's other values.
+TEST_F(PlacementStoreTest, ShowModeLivesInThePositionSectionAndMovesThereFromItsOldPlace)
+{
+    const std::string strProfile = ProfileStore::ProfileFilePath();
+    std::filesystem::create_directories(std::filesystem::path(strProfile).parent_path());
+    std::ofstream(strProfile) << "[General]\nPosition=3\n\n[Position]\nOther=7\n";
+    QWidget window;
+    Show(window, QRect(30, 30, 200, 100));
+    WindowPlacementStore store;
+    EXPECT_FALSE(store.Restore(&window, kKey, kSection));
+    EXPECT_EQ(store.ShowMode(), 3);
+    ASSERT_TRUE(store.Save(&window, kKey, kSection));
+
+    const std::string strText = ReadText(strProfile);
+    EXPECT_EQ(strText.find("[General]"), std::string::npos) << strText;
+    const size_t nSection = strText.find("[Position]");
+    ASSERT_NE(nSection, std::string::npos) << strText;
+    for (const char* pszValue : {"\nShowMode=3\n", "\nOther=7\n"})
+        EXPECT_NE(strText.find(pszValue, nSection), std::string::npos) << pszValue << " in\n" << strText;
+
+    // Read again, it comes from its new place.
+    WindowPlacementStore next;
+    EXPECT_TRUE(next.Restore(&window, kKey, kSection));
+    EXPECT_EQ(next.ShowMode(), 3);
 }
 
 TEST_F(PlacementStoreTest, MissingOrMalformedRecordCountsAsAbsent)

@@ -23,8 +23,9 @@ uint32_t Take(const uint8_t*& p)
     return nValue;
 }
 
-// The section's unnamed value: the show mode shared by all windows.
-constexpr char kShowModeName[] = "";
+// The show mode shared by all windows, a value of the placements' section.
+// Earlier versions wrote it as a top-level value named after the section.
+constexpr char kShowModeName[] = "ShowMode";
 
 }  // namespace
 
@@ -148,7 +149,7 @@ bool WindowPlacementStore::Restore(QWidget* pWindow, const std::string& strKey, 
             m_wpDefault.normalTop = screen.y() + (nScreenH - h) / 2;
             m_wpDefault.normalBottom = screen.y() + (h + nScreenH) / 2;
         }
-        m_nShowMode = ProfileStore::GetInt(strSection, kShowModeName, 0);
+        m_nShowMode = ProfileStore::GetInt(strSection, kShowModeName, ProfileStore::GetInt("", strSection, 0));
     }
     const std::optional<WindowPlacement> stored = ReadStored(strKey, strSection);
     if (!stored) {
@@ -169,7 +170,11 @@ bool WindowPlacementStore::Save(QWidget* pWindow, const std::string& strKey, con
     const auto bytes = m_wpCurrent.ToBytes();
     if (!ProfileStore::WriteBinary(strSection, strKey, bytes.data(), bytes.size()))
         return false;
-    return ProfileStore::WriteInt(strSection, kShowModeName, m_nShowMode);
+    if (!ProfileStore::WriteInt(strSection, kShowModeName, m_nShowMode))
+        return false;
+    // The value's old place is read no more once the new one is written.
+    ProfileStore::RemoveValue("", strSection);
+    return true;
 }
 
 void WindowPlacementStore::ApplyDefault(QWidget* pWindow)

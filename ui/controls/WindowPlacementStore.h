@@ -32,8 +32,8 @@ struct WindowPlacement
 };
 
 // Reads and writes a top-level window's placement in the per-user profile, so
-// each window reopens where the user left it. The section's unnamed value, the
-// show mode, is shared by every window.
+// each window reopens where the user left it. The section's "ShowMode" value
+// is shared by every window.
 class WindowPlacementStore
 {
 public:
