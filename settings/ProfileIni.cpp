@@ -62,6 +62,20 @@ bool WriteAll(int fd, const std::string& strData)
     return true;
 }
 
+// Without the safety of a replacement: only for a folder that takes no new file.
+bool WriteInPlace(const std::string& strPath, const std::string& strData)
+{
+    const int fd = ::open(strPath.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool bOk = WriteAll(fd, strData) && ::ftruncate(fd, static_cast<off_t>(strData.size())) == 0 && ::fsync(fd) == 0;
+    const int nError = errno;
+    if (::close(fd) != 0 && bOk)
+        return false;
+    errno = nError;
+    return bOk;
+}
+
 }  // namespace
 
 // Values keep their outer blanks (written quoted) and line breaks (written
@@ -132,8 +146,11 @@ bool CProfileIni::Save(const std::string& strPath) const
 
     std::string strTemp = strTarget + ".XXXXXX";
     const int fd = ::mkostemp(strTemp.data(), O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        if (errno == EACCES || errno == EPERM)
+            return WriteInPlace(strTarget, strData);
         return false;
+    }
     bool bOk = WriteAll(fd, strData) && ::fchmod(fd, nMode) == 0 && ::fsync(fd) == 0;
     int nError = errno;
     if (::close(fd) != 0 && bOk) {

@@ -39,7 +39,8 @@ public:
 
     // Replaces the file as a whole: the text goes to a temporary file in the
     // same folder that is then renamed over it, so a failed save leaves the
-    // old file intact. false (errno set) on failure.
+    // old file intact. A folder that refuses new files gets the text written
+    // into the existing file instead. false (errno set) on failure.
     bool Save(const std::string& strPath) const;
 
 private:

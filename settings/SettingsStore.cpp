@@ -109,6 +109,9 @@ int SaveSettings()
 {
     try {
         const std::string strFile = SettingsFilePath();
+        // The user made it read-only: it keeps what it holds, silently.
+        if (IsReadOnlyFile(strFile))
+            return 1;
         CProfileIni ini;
         // A file that exists but cannot be read is left alone: rewriting it
         // would drop whatever else it holds.

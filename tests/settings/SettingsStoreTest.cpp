@@ -2,6 +2,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -230,6 +232,56 @@ TEST_F(SettingsTest, FailedSaveLeavesTheOldFileIntact)
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].text, "An error occurred while saving settings!");
     EXPECT_EQ(ReadText(ConfigFile()), strBefore);
+    EXPECT_EQ(std::distance(fs::directory_iterator(SettingsFolder()), fs::directory_iterator()), 1);
+}
+
+// A Config.ini the user made read-only keeps what it holds, without a word.
+TEST_F(SettingsTest, ReadOnlyFileIsLeftAloneWithoutAMessage)
+{
+    InitSettingsStore();
+    WriteText(ConfigFile(), "[MP3]\nLameBits=3\n");
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(ConfigFile(), readOnly);
+    g_settings.bitrateIndex = 9;
+
+    EXPECT_EQ(SaveSettings(), 1);
+
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(ReadText(ConfigFile()), "[MP3]\nLameBits=3\n");
+    EXPECT_EQ(fs::status(ConfigFile()).permissions(), readOnly);
+}
+
+// A writable Config.ini in a folder that takes no new file (the temporary
+// file of a replacement) is written where it is. Permission bits bind only an
+// ordinary user, so the save runs in a child process that is one.
+TEST_F(SettingsTest, WritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace)
+{
+    InitSettingsStore();
+    // Longer than what the save writes: nothing of it may be left at the end.
+    WriteText(ConfigFile(), "[OUTPUT]\nDesDir=" + std::string(300, 'x') + "\n[MP3]\nLameBits=3\n");
+    const fs::perms open = fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write);
+    fs::permissions(m_home.Path(), open);
+    fs::permissions(m_home.Path() / ".config", open);
+    fs::permissions(ConfigFile(), fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    fs::permissions(SettingsFolder(), open & ~fs::perms::owner_write);
+    g_settings.bitrateIndex = 9;
+    g_settings.outputFolder = "/music/";
+
+    const pid_t pid = ::fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(99);
+        ::_exit(SaveSettings() * 10 + static_cast<int>(m_boxes.size()));
+    }
+    int nStatus = 0;
+    ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
+    fs::permissions(SettingsFolder(), open);
+
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    EXPECT_EQ(WEXITSTATUS(nStatus), 10) << "10: saved, no message box";
+    EXPECT_EQ(NonBlankLines(ConfigFile()), "[OUTPUT]\nDesDir=/music/\n[MP3]\nLameBits=9\nLameChannel=0\nFreq=0\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(SettingsFolder()), fs::directory_iterator()), 1);
 }
 
