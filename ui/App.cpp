@@ -1,6 +1,7 @@
 #include "ui/App.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <string>
 
 #include "platform/FileSystem.h"
@@ -27,10 +28,15 @@ bool CVESKApp::InitInstance()
     // Copies under other names keep apart: their own instance and profile.
     const std::string strAppName = ExecutableBaseName();
     CSingleInstance instance(QString::fromStdString(strAppName));
-    if (!instance.Acquire()) {
+    const CSingleInstance::AcquireResult instanceLock = instance.Acquire();
+    if (instanceLock == CSingleInstance::AcquireResult::HeldByAnother) {
         instance.ActivateRunningInstance();
         return false;
     }
+    // Without a place for the lock the program still runs, only unguarded.
+    if (instanceLock == CSingleInstance::AcquireResult::Unavailable)
+        std::fprintf(stderr, "%s: warning: running without the single-instance check (%s)\n", strAppName.c_str(),
+                     instance.UnavailableReason().toLocal8Bit().constData());
 
     QApplication::setApplicationName(QString::fromStdString(strAppName));
     QGuiApplication::setDesktopFileName(kDesktopFileName);

@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -23,6 +25,8 @@ QString RuntimeBasePath(const QString& strName)
     // Per user (mode 0700); Qt falls back to a private folder under /tmp when
     // XDG_RUNTIME_DIR is not set.
     const QString strFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (strFolder.isEmpty())
+        return QString();
     return strFolder + '/' + strName + '-' + QString::number(::getuid());
 }
 
@@ -47,20 +51,30 @@ CSingleInstance::~CSingleInstance()
         ::close(m_nLockFd);
 }
 
-bool CSingleInstance::Acquire()
+CSingleInstance::AcquireResult CSingleInstance::Acquire()
 {
     if (m_nLockFd >= 0)
-        return true;
-    const QByteArray path = QFile::encodeName(m_strBasePath + ".lock");
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
+        return AcquireResult::Acquired;
+    if (m_strBasePath.isEmpty()) {
+        m_strUnavailableReason = QStringLiteral("no runtime folder");
+        return AcquireResult::Unavailable;
+    }
+    const QString strLock = m_strBasePath + ".lock";
+    const int fd = ::open(QFile::encodeName(strLock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        m_strUnavailableReason = strLock + ": " + QString::fromLocal8Bit(std::strerror(errno));
+        return AcquireResult::Unavailable;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int nError = errno;
         ::close(fd);
-        return false;
+        if (nError == EWOULDBLOCK)
+            return AcquireResult::HeldByAnother;
+        m_strUnavailableReason = strLock + ": " + QString::fromLocal8Bit(std::strerror(nError));
+        return AcquireResult::Unavailable;
     }
     m_nLockFd = fd;
-    return true;
+    return AcquireResult::Acquired;
 }
 
 bool CSingleInstance::Listen(std::function<void()> fnActivate)

@@ -21,9 +21,16 @@ public:
     CSingleInstance(const CSingleInstance&) = delete;
     CSingleInstance& operator=(const CSingleInstance&) = delete;
 
-    // True when this process now is the running instance; false when another
-    // process holds the name (or the lock cannot be taken at all).
-    bool Acquire();
+    enum class AcquireResult
+    {
+        Acquired,       // this process now is the running instance
+        HeldByAnother,  // another process holds the name
+        Unavailable,    // no lock can be had here (no usable runtime folder)
+    };
+    AcquireResult Acquire();
+
+    // Why the lock could not be had, after Acquire gave Unavailable.
+    QString UnavailableReason() const { return m_strUnavailableReason; }
 
     // Starts answering later starts: fnActivate runs on this object's thread
     // for each of them. Only after Acquire succeeded.
@@ -34,13 +41,15 @@ public:
     // nTimeoutMs. False when none answered.
     bool ActivateRunningInstance(int nTimeoutMs = 2000);
 
-    // Where the lock file and the socket live: $XDG_RUNTIME_DIR/<name>-<uid>.
+    // Where the lock file and the socket live: $XDG_RUNTIME_DIR/<name>-<uid>;
+    // empty when there is no runtime folder.
     QString BasePath() const { return m_strBasePath; }
 
 private:
     void OnNewConnection();
 
     QString m_strBasePath;
+    QString m_strUnavailableReason;
     int m_nLockFd = -1;
     QLocalServer m_server;
     std::function<void()> m_fnActivate;

@@ -2,6 +2,7 @@
 // executable hands over to the first and ends; copies under other names are
 // other applications, each with its own instance and profile.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "tests/support/TempHome.h"
 #include "tests/support_qt/QtTestApp.h"
@@ -70,6 +71,24 @@ TEST_F(ProgramInstanceTest, CopiesUnderOtherNamesRunSideBySide)
     EXPECT_TRUE(two.IsRunning());
     ExpectClosedNormally(two, "kestrune-two");
     EXPECT_FALSE(fs::exists(ProfileFile("kestrune")));
+}
+
+// A start that finds no place for its lock is no second start: the window
+// runs, unguarded, after one warning, and closes as usual.
+TEST_F(ProgramInstanceTest, StartWithoutAUsableLockPlaceRunsWithOneWarning)
+{
+    const std::string strName = "kestrune-unguarded";
+    fs::create_directory(m_runtime.Path() / (strName + "-" + std::to_string(::getuid()) + ".lock"));
+    CProgramRun run(CopyBuiltProgram(m_binDir, strName));
+    ASSERT_TRUE(run.Start());
+    // The main window's start-up creates the settings file.
+    const fs::path config = m_home.Path() / ".config" / "Kestrune" / "Config.ini";
+    EXPECT_TRUE(PumpEventsUntil([&] { return fs::exists(config) || !run.IsRunning(); }, 120000));
+    ASSERT_TRUE(run.IsRunning()) << run.ErrorOutput().toStdString();
+
+    ExpectClosedNormally(run, strName);
+    const QString strErrors = run.ErrorOutput();
+    EXPECT_EQ(strErrors.count("warning: running without the single-instance check"), 1) << strErrors.toStdString();
 }
 
 }  // namespace
