@@ -48,7 +48,7 @@ bool CVESKApp::InitInstance()
     m_pMainWnd = &dlg;
     ConnectCommands(dlg);
     instance.Listen([&dlg] { BringWindowToFront(&dlg); });
-    CTerminationSignal termination([&dlg] { dlg.close(); });
+    CTerminationSignal termination([&dlg] { dlg.OnTerminationSignal(); });
     dlg.DoModal();
     m_pMainWnd = nullptr;
     return false;

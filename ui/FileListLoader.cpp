@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <utility>
 
 #include "filelist/FileProbe.h"
 #include "platform/MessageBox.h"
@@ -87,30 +88,30 @@ void LoadFilesThreadProc(const std::shared_ptr<CFileListLoadJob>& pJob, const st
 
 void CVESKDlg::OnAddFiles()
 {
+    // A running load stops after its current file. The files it reached get
+    // their rows and its finishing steps still run, whatever is chosen now.
     StopLoad();
+    m_queuedPaths.clear();
     const QStringList paths = m_fnChooseFiles(this);
-    if (!paths.isEmpty())
+    if (paths.isEmpty())
+        return;
+    // Loads never overlap: a stopped load still finishing hands over to the
+    // new choice when it has finished.
+    if (IsLoading())
+        m_queuedPaths = paths;
+    else
         BeginLoad(paths);
 }
 
 void CVESKDlg::StopLoad()
 {
     m_bBusy = 0;
-    if (m_pLoad) {
+    if (m_pLoad)
         m_pLoad->bContinue.store(0, std::memory_order_release);
-        // The stopped load is forgotten: its late messages no longer count.
-        m_pLoad.reset();
-        m_pProcessing->EndWait();
-        m_pList->setUpdatesEnabled(true);
-        setWindowTitle(QString::fromUtf8(kTitle));
-        // A Cancel of the forgotten load raised it for a sort that will not come.
-        g_bListBusy = false;
-    }
     // A thread still inside a probe message box is left to end by itself:
-    // it holds nothing of this window.
+    // its rows and its end arrive as messages whenever it does.
     if (m_pLoaderThread)
         m_pLoaderThread->Wait(kLoaderStopWaitMs);
-    m_pLoaderThread.reset();
 }
 
 void CVESKDlg::BeginLoad(const QStringList& paths)
@@ -139,8 +140,7 @@ void CVESKDlg::OnFileReading(uint64_t nLoadId, const std::string& strPath)
 
 void CVESKDlg::OnFileListAppend(CFileListRowsPayload& payload)
 {
-    // A load that a new one replaced ends with the files it had not yet
-    // handed over; they are not listed any more.
+    // Rows of a stopped load still come: every file it reached is listed.
     if (!m_pLoad || m_pLoad->nId != payload.nLoadId)
         return;
     for (const CLoadedFile& file : payload.files)
@@ -183,6 +183,9 @@ void CVESKDlg::OnLoadFinished(uint64_t nLoadId)
     m_pLoad.reset();
     SetTimer(TIMER_LIST_STATUS, kListStatusDelayMs);
     setWindowTitle(QString::fromUtf8(kTitle));
+
+    if (!m_queuedPaths.isEmpty())
+        BeginLoad(std::exchange(m_queuedPaths, {}));
 }
 
 void CVESKDlg::OnLoadCancel()
@@ -191,6 +194,7 @@ void CVESKDlg::OnLoadCancel()
     // sorted when it has finished.
     g_bListBusy = true;
     m_bBusy = 0;
+    m_queuedPaths.clear();
     if (m_pLoad)
         m_pLoad->bContinue.store(0, std::memory_order_release);
 }

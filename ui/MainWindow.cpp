@@ -111,6 +111,9 @@ CVESKDlg::~CVESKDlg()
 {
     SetSettingsSummaryReceiver({});
     StopLoad();
+    // A Cancel raised it for the load's sort, which will not come now.
+    if (IsLoading())
+        g_bListBusy = false;
     FreeAllEntries();
     DestroyRings();
     if (g_pMainDlg == this)
@@ -485,18 +488,27 @@ void CVESKDlg::ConvertEntries(bool bSelectedOnly)
 
 void CVESKDlg::OnClose()
 {
-    OnCloseSequence();
+    OnCloseSequence(false);
 }
 
-void CVESKDlg::OnCloseSequence()
+void CVESKDlg::OnTerminationSignal()
 {
-    // Closing is not offered while a load runs, as the rows it is adding
-    // would be lost half-way.
+    OnCloseSequence(true);
+}
+
+void CVESKDlg::OnCloseSequence(bool bStopLoad)
+{
+    // The user cannot close while a load runs, as the rows it is adding would
+    // be lost half-way; the system may, and a load must not keep it from
+    // saving everything.
     if (m_bClosing)
         return;
     if (IsLoading()) {
-        QApplication::beep();
-        return;
+        if (!bStopLoad) {
+            QApplication::beep();
+            return;
+        }
+        StopLoad();
     }
     m_bBusy = 1;
     m_bClosing = true;

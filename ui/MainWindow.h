@@ -75,6 +75,11 @@ public:
     // A load has started and not yet finished.
     bool IsLoading() const { return m_pLoad != nullptr; }
 
+    // The system asks the program to end (SIGTERM, SIGINT): a running load
+    // is stopped, then the close sequence runs. The Close command itself is
+    // refused during a load.
+    void OnTerminationSignal();
+
 protected:
     void OnInitDialog() override;
     void OnCommand(int nId) override;
@@ -115,7 +120,7 @@ private:
     void OnReportSorted(int nColumn, bool bAscending);
     void OnOptions();
     void OnAbout();
-    void OnCloseSequence();
+    void OnCloseSequence(bool bStopLoad);
     void DestroyRings();
 
     // Loading (FileListLoader.cpp)
@@ -161,7 +166,11 @@ private:
     bool m_bOwnsRings = false;
 
     // The running load (null when none) and the most recent loading thread.
+    // A stopped load stays here until it has finished.
     std::shared_ptr<CFileListLoadJob> m_pLoad;
+    // Files chosen while a stopped load was still finishing; their load
+    // begins as soon as it has.
+    QStringList m_queuedPaths;
     std::shared_ptr<CWorkerThread> m_pLoaderThread;
     uint64_t m_nLastLoadId = 0;
 

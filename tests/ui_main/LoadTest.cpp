@@ -2,15 +2,21 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTest>
+#include <csignal>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "platform/qt/ProfileStore.h"
 #include "platform/qt/QtMessageBox.h"
 #include "resources/Resource.h"
+#include "settings/ConversionSettings.h"
 #include "tests/support_qt/QtTestApp.h"
 #include "tests/ui_main/MainWindowFixture.h"
 #include "ui/MainStatusBar.h"
 #include "ui/ProcessingDlg.h"
+#include "ui/TerminationSignal.h"
 #include "ui/controls/ReportSort.h"
 
 namespace {
@@ -166,35 +172,95 @@ TEST_F(MainWindowTest, HeaderClicksSortBySizeAndShowTheArrows)
     }
 }
 
+// Add while a load waits in a probe message box: the load stops after that
+// file, every file it reached is listed and its finishing steps run, whether
+// the new file dialog is cancelled or gives files of its own.
 TEST_F(MainWindowTest, AddDuringALoadStopsItAndLoadsTheNewChoice)
 {
-    OpenWindow();
-    const std::vector<std::string> first = {WriteFlac("1.flac", 44100, 2, 16, 4410), WriteText("2-text.flac"),
-                                            WriteFlac("3.flac", 44100, 2, 16, 4410)};
-    const QStringList second = {QString::fromStdString(WriteFlac("x.flac", 48000, 2, 16, 4800)),
-                                QString::fromStdString(WriteFlac("y.flac", 48000, 1, 16, 4800))};
-    int nBoxes = 0;
-    const MessageBoxHandler fnPrevious = InstallQtMessageBoxes([&](const QString&, const QString&, unsigned) {
-        // While the first load waits for this answer, the user adds again.
-        if (nBoxes++ == 0) {
-            Dlg().m_fnChooseFiles = [second](QWidget*) { return second; };
-            Dlg().OnCommand(ID_ADD_FILES);
-        }
-        return int(IDOK);
-    });
-    StartLoad(first);
-    EXPECT_TRUE(PumpEventsUntil([&] { return nBoxes == 1 && !Dlg().IsLoading(); }, 30000));
-    PumpEventsFor(200);
-    SetMessageBoxHandler(fnPrevious);
+    const struct
+    {
+        const char* pszCase;
+        std::vector<const char*> newChoice;
+        QStringList expectedRows;
+    } cases[] = {
+        {"new files chosen", {"x.flac", "a.flac"}, {"a.flac", "b-text.flac", "c.flac", "m-earlier.flac", "x.flac"}},
+        {"new dialog cancelled", {}, {"b-text.flac", "c.flac", "m-earlier.flac"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszCase);
+        OpenWindow();
+        Load({WriteFlac("m-earlier.flac", 44100, 2, 16, 4410)});
+        // Listed unsorted, the first load's rows would come after the earlier one.
+        const std::vector<std::string> first = {WriteFlac("c.flac", 44100, 2, 16, 4410), WriteText("b-text.flac"),
+                                                WriteFlac("d-not-reached.flac", 44100, 2, 16, 4410)};
+        QStringList second;
+        for (const char* pszName : c.newChoice)
+            second << QString::fromStdString(WriteFlac(pszName, 48000, 2, 16, 4800));
 
-    // The first load stopped with the file it was reading; what it had not
-    // yet handed over to the window is dropped with it.
-    EXPECT_EQ(ColumnTexts(COLUMN_NAME), QStringList({"x.flac", "y.flac"}));
-    const FileListTotals rows = RowTotals();
-    EXPECT_EQ(Dlg().Totals().fileCount, 2);
-    EXPECT_DOUBLE_EQ(Dlg().Totals().sizeMB, rows.sizeMB);
-    EXPECT_DOUBLE_EQ(Dlg().Totals().seconds, rows.seconds);
-    EXPECT_EQ(Dlg().StatusBar().PaneText(0), QString::fromStdString(rows.ListText()));
-    EXPECT_EQ(Dlg().windowTitle(), "Kestrune");
-    EXPECT_FALSE(Dlg().WaitWindow().isVisible());
+        int nBoxes = 0;
+        const MessageBoxHandler fnPrevious = InstallQtMessageBoxes([&](const QString&, const QString&, unsigned) {
+            // While the first load waits for this answer, the user adds again.
+            if (nBoxes++ == 0) {
+                Dlg().m_fnChooseFiles = [second](QWidget*) { return second; };
+                Dlg().OnCommand(ID_ADD_FILES);
+            }
+            return int(IDOK);
+        });
+        StartLoad(first);
+        EXPECT_TRUE(PumpEventsUntil([&] { return nBoxes == 1 && !Dlg().IsLoading(); }, 30000));
+        // Timer 2 refreshes pane 0 once more after the last load.
+        PumpEventsFor(200);
+        SetMessageBoxHandler(fnPrevious);
+
+        EXPECT_EQ(ColumnTexts(COLUMN_NAME), c.expectedRows);
+        const FileListTotals rows = RowTotals();
+        EXPECT_EQ(Dlg().Totals().fileCount, static_cast<int>(c.expectedRows.size()));
+        EXPECT_DOUBLE_EQ(Dlg().Totals().sizeMB, rows.sizeMB);
+        EXPECT_DOUBLE_EQ(Dlg().Totals().seconds, rows.seconds);
+        EXPECT_EQ(Dlg().StatusBar().PaneText(0), QString::fromStdString(rows.ListText()));
+        EXPECT_EQ(Dlg().StatusBar().PaneTip(0), QString::fromStdString(rows.ListText()));
+        EXPECT_EQ(Dlg().StatusBar().PaneText(1), " No file selected");
+        EXPECT_EQ(HeaderImage(List(), COLUMN_NAME), 1);
+        EXPECT_EQ(Dlg().windowTitle(), "Kestrune");
+        EXPECT_FALSE(Dlg().WaitWindow().isVisible());
+        EXPECT_FALSE(g_bListBusy);
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+    }
+}
+
+// A logout, kill or Ctrl+C while a load waits in a probe message box stops
+// the load and closes the window as Close would: everything is saved and the
+// process ends with 1. Without it the next signal would end it unsaved.
+TEST_F(MainWindowTest, TerminationSignalDuringALoadStopsItAndClosesTheWindow)
+{
+    for (const int nSignal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(nSignal);
+        std::filesystem::remove(ProfileStore::ProfileFilePath());
+        m_exitCodes.clear();
+        OpenWindow();
+        const std::string strConfig = g_settings.settingsFolder + "/Config.ini";
+        std::filesystem::resize_file(strConfig, 0);
+        CTerminationSignal termination([this] { Dlg().OnTerminationSignal(); });
+
+        bool bEndedInTheBox = false;
+        const MessageBoxHandler fnPrevious = InstallQtMessageBoxes([&](const QString&, const QString&, unsigned) {
+            ::raise(nSignal);
+            bEndedInTheBox = PumpEventsUntil([&] { return !m_exitCodes.empty(); });
+            return int(IDOK);
+        });
+        StartLoad({WriteText("slow-text.flac"), WriteFlac("not-reached.flac", 44100, 2, 16, 4410)});
+        EXPECT_TRUE(PumpEventsUntil([&] { return !Dlg().IsLoading(); }, 30000));
+        SetMessageBoxHandler(fnPrevious);
+
+        EXPECT_TRUE(bEndedInTheBox);
+        EXPECT_EQ(m_exitCodes, std::vector<int>{1});
+        EXPECT_EQ(RowOf("not-reached.flac"), -1);
+        std::ifstream config(strConfig);
+        const std::string strIni{std::istreambuf_iterator<char>(config), std::istreambuf_iterator<char>()};
+        EXPECT_NE(strIni.find("LameBits="), std::string::npos) << strIni;
+        std::vector<uint8_t> data;
+        EXPECT_TRUE(ProfileStore::GetBinary("Position", CVESKDlg::kPlacementKey, data));
+        EXPECT_TRUE(ProfileStore::GetBinary("FileList", "Column", data));
+    }
 }
