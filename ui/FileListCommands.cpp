@@ -7,6 +7,7 @@
 #include "filelist/AudioFileInfo.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "ui/DesktopApplications.h"
 #include "ui/FileProperties.h"
 #include "ui/MainWindow.h"
 #include "ui/controls/ReportCtrl.h"
@@ -71,19 +72,25 @@ void CVESKDlg::OnFileOpen()
         return;
     const std::string strPath = EntryFolder(nRow) + EntryName(nRow);
     if (PathExists(strPath)) {
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(strPath))))
+        // The opener reports only that it started, not whether anything will
+        // open the file, so the desktop's associations are asked first.
+        const QString strFile = QString::fromStdString(strPath);
+        if (!HasApplicationToOpen(strFile) || !QDesktopServices::openUrl(QUrl::fromLocalFile(strFile)))
             ShowMessageBox("There is no application associated with the given file name extension.",
                            kMessageBoxCaption, MB_OK | MB_ICONWARNING);
         return;
     }
-    // Rows may move (a load finishing its sort) while the question is open:
-    // the entry is found again by its record.
+    // Asked only when Yes can remove the entry.
+    if (RefuseWhileLoading())
+        return;
+    // The entry is found again by its record after the question, as rows
+    // are not held in place while it is open.
     const void* pEntry = m_pList->GetItemData(nRow);
     if (ShowMessageBox("File NOT Found!  Remove It from the List?", kMessageBoxCaption, MB_YESNO | MB_ICONWARNING) !=
         IDYES)
         return;
     const int nNow = RowOfEntry(pEntry);
-    if (nNow < 0 || RefuseWhileLoading())
+    if (nNow < 0)
         return;
     m_bBusy = 1;
     RemoveEntry(nNow);

@@ -1,11 +1,16 @@
 // The commands on list entries: remove, select all, rename, open, properties.
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
+#include "platform/qt/QtMessageBox.h"
 #include "resources/Resource.h"
 #include "tests/support_qt/QtTestApp.h"
 #include "tests/ui_main/MainWindowFixture.h"
@@ -119,6 +124,150 @@ TEST_F(MainWindowTest, OpenOfAVanishedFileAsksAndRemovesItOnYes)
     EXPECT_EQ(Dlg().StatusBar().PaneText(0), QString::fromStdString(Dlg().Totals().ListText()));
 }
 
+// During a load Yes could not remove the entry, so the question waits for
+// the load to end.
+TEST_F(MainWindowTest, OpenOfAVanishedFileDuringALoadAsksOnlyAfterIt)
+{
+    OpenWindow();
+    const std::string strGone = WriteFlac("gone.flac", 44100, 2, 16, 4410);
+    Load({strGone});
+    fs::remove(strGone);
+
+    QStringList asked;
+    const MessageBoxHandler fnPrevious = InstallQtMessageBoxes([&](const QString& strText, const QString&, unsigned) {
+        asked << strText;
+        // The load waits in its probe's box while the user opens the entry.
+        if (asked.size() == 1) {
+            Select({"gone.flac"});
+            Dlg().OnCommand(ID_FILE_OPEN);
+        }
+        return int(IDYES);
+    });
+    Load({WriteText("slow-text.flac")});
+    SetMessageBoxHandler(fnPrevious);
+    ASSERT_EQ(asked.size(), 1) << asked.join('|').toStdString();
+    EXPECT_TRUE(asked[0].startsWith("Invalid Flac File: ")) << asked[0].toStdString();
+    EXPECT_NE(RowOf("gone.flac"), -1);
+
+    m_pBoxes->PushAnswer(IDYES);
+    Select({"gone.flac"});
+    Dlg().OnCommand(ID_FILE_OPEN);
+    ASSERT_EQ(m_pBoxes->Asked().size(), 1u);
+    EXPECT_EQ(m_pBoxes->Asked()[0].strText, "File NOT Found!  Remove It from the List?");
+    EXPECT_EQ(ColumnTexts(COLUMN_NAME), QStringList({"slow-text.flac"}));
+    EXPECT_EQ(Dlg().Totals().fileCount, 1);
+}
+
+namespace {
+
+// Takes the place of the desktop's file opener, which would report only that
+// it started.
+class COpenedFiles : public QObject
+{
+    Q_OBJECT
+public:
+    COpenedFiles() { QDesktopServices::setUrlHandler("file", this, "Open"); }
+    ~COpenedFiles() override { QDesktopServices::unsetUrlHandler("file"); }
+    QList<QUrl> m_urls;
+public slots:
+    void Open(const QUrl& url) { m_urls << url; }
+};
+
+// Points the desktop's folders of applications and associations at folders
+// of the test, empty until it writes into them.
+class CTestDesktop
+{
+public:
+    explicit CTestDesktop(const fs::path& root) : m_root(root)
+    {
+        // File types are still told by the system's MIME database.
+        const QString strMime =
+            QStandardPaths::locate(QStandardPaths::GenericDataLocation, "mime", QStandardPaths::LocateDirectory);
+        for (const char* pszName : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
+            fs::create_directories(root / pszName / "applications");
+            ::setenv(pszName, (root / pszName).c_str(), 1);
+        }
+        if (!strMime.isEmpty())
+            fs::create_directory_symlink(strMime.toStdString(), root / "XDG_DATA_DIRS" / "mime");
+    }
+    ~CTestDesktop()
+    {
+        for (const char* pszName : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"})
+            ::unsetenv(pszName);
+    }
+    void Write(const std::string& strRelative, const std::string& strText) const
+    {
+        std::ofstream(m_root / strRelative) << strText;
+    }
+
+private:
+    fs::path m_root;
+};
+
+std::string DesktopEntry(const std::string& strMimeTypes, const std::string& strExec, const std::string& strMore = "")
+{
+    return "[Desktop Entry]\nType=Application\nName=Player\nExec=" + strExec + "\n" +
+           (strMimeTypes.empty() ? "" : "MimeType=" + strMimeTypes + "\n") + strMore;
+}
+
+}  // namespace
+
+// Open asks the desktop's associations whether anything opens the file, and
+// says so when nothing will.
+TEST_F(MainWindowTest, OpenWithoutAnApplicationForTheTypeSaysSo)
+{
+    const struct
+    {
+        const char* pszCase;
+        std::vector<std::pair<std::string, std::string>> files;
+        bool bOpens;
+    } cases[] = {
+        {"nothing installed", {}, false},
+        {"an application for the type", {{"XDG_DATA_DIRS/applications/player.desktop", DesktopEntry("audio/flac;", "true %U")}}, true},
+        {"an application for an alias", {{"XDG_DATA_HOME/applications/player.desktop", DesktopEntry("audio/x-flac", "\"/bin/true\" %f")}}, true},
+        {"its program is missing", {{"XDG_DATA_HOME/applications/player.desktop", DesktopEntry("audio/flac;", "kestrune-no-such-player %f")}}, false},
+        {"hidden", {{"XDG_DATA_HOME/applications/player.desktop", DesktopEntry("audio/flac;", "true", "Hidden=true\n")}}, false},
+        {"its association removed",
+         {{"XDG_DATA_DIRS/applications/player.desktop", DesktopEntry("audio/flac;", "true")},
+          {".config/mimeapps.list", "[Removed Associations]\naudio/flac=player.desktop;\n"}},
+         false},
+        {"a default application named by the user",
+         {{"XDG_DATA_HOME/applications/sub/player.desktop", DesktopEntry("", "true")},
+          {".config/mimeapps.list", "[Default Applications]\naudio/flac=sub-player.desktop\n"}},
+         true},
+    };
+    OpenWindow();
+    Load({WriteFlac("song.flac", 44100, 2, 16, 4410)});
+    Select({"song.flac"});
+    const QUrl song = QUrl::fromLocalFile(QString::fromStdString((m_dir / "song.flac").string()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszCase);
+        const CTestDesktop desktop(m_pHome->Path());
+        fs::remove(m_pHome->Path() / ".config" / "mimeapps.list");
+        for (const auto& [strFile, strText] : c.files) {
+            fs::create_directories((m_pHome->Path() / strFile).parent_path());
+            desktop.Write(strFile, strText);
+        }
+        COpenedFiles opened;
+        const size_t nAskedBefore = m_pBoxes->Asked().size();
+
+        Dlg().OnCommand(ID_FILE_OPEN);
+
+        const auto asked = m_pBoxes->Asked();
+        if (c.bOpens) {
+            EXPECT_EQ(opened.m_urls, QList<QUrl>{song});
+            EXPECT_EQ(asked.size(), nAskedBefore);
+        } else {
+            EXPECT_TRUE(opened.m_urls.isEmpty());
+            ASSERT_EQ(asked.size(), nAskedBefore + 1);
+            EXPECT_EQ(asked.back().strText, "There is no application associated with the given file name extension.");
+            EXPECT_EQ(asked.back().nType, unsigned(MB_OK | MB_ICONWARNING));
+        }
+        fs::remove_all(m_pHome->Path() / "XDG_DATA_HOME");
+        fs::remove_all(m_pHome->Path() / "XDG_DATA_DIRS");
+    }
+}
+
 TEST_F(MainWindowTest, PropertiesWithoutAFileManagerShowOurOwnWindow)
 {
     // No session bus: nothing on the desktop can answer.
@@ -144,3 +293,5 @@ TEST_F(MainWindowTest, PropertiesWithoutAFileManagerShowOurOwnWindow)
     EXPECT_TRUE(texts.contains(QString::fromStdString(m_dir.string()))) << texts.join('|').toStdString();
     pProperties->close();
 }
+
+#include "CommandsTest.moc"

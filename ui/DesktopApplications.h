@@ -1,0 +1,10 @@
+#pragma once
+#include <QString>
+
+// Whether the desktop has an application that opens the file: its type's
+// default application, or one associated with the type (or with an alias or
+// a type it derives from), as the desktop's MIME associations say: the
+// mimeapps.list files and the types the installed applications' desktop
+// entries declare. Entries that are hidden or whose program is missing do
+// not count. The file opener itself (xdg-open) only reports that it started.
+bool HasApplicationToOpen(const QString& strPath);
