@@ -7,13 +7,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "batch/TaskMaker.h"
 #include "cli/CliOptions.h"
 #include "cli/TerminalBatch.h"
-#include "filelist/FileProbe.h"
+#include "filelist/FileList.h"
+#include "filelist/TaskMaker.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
-#include "platform/MessageBox.h"
 #include "settings/ConversionSettings.h"
 
 namespace {
@@ -62,43 +61,34 @@ void LoadUserSettings(const CliOptions& options)
         g_settings.channelMode = static_cast<int16_t>(*options.channelMode);
 }
 
-// Probes every file and makes a task of each valid one; reports the others
-// as log lines. Returns the number skipped.
+// Probes every file into the list and makes a task of each valid one;
+// reports the others as log lines. Returns the number skipped.
 int MakeTasks(const std::vector<std::string>& files, CTerminalBatch& batch)
 {
-    g_sourceTypeTable["FLAC"] = 1;
-    std::string strProbeMessage;
-    const MessageBoxHandler fnOld = SetMessageBoxHandler([&](const std::string& strText, const std::string&, unsigned) {
-        strProbeMessage = strText;
-        return IDOK;
-    });
+    CFileList list;
     int nSkipped = 0;
     for (const std::string& strFile : files) {
-        strProbeMessage.clear();
-        AudioFileInfo info;
-        FileRowTexts row;
         // Absolute, so the log and the list of sources name the file unambiguously.
         std::error_code ec;
         const std::string strPath = std::filesystem::absolute(strFile, ec).lexically_normal().string();
-        const std::optional<FoundFile> found = FindFoundFile(ec ? strFile : strPath);
-        if (!found) {
+        std::optional<ProbedFile> probed = ProbePath(ec ? strFile : strPath);
+        if (!probed) {
             batch.PrintLine(StringFormat("%s was not found.", strFile.c_str()), LOG_ERROR);
             ++nSkipped;
             continue;
         }
-        DescribeFoundFile(*found, info, row);
-        ProbeAudioFile(found->fullPath, info, row);
-        if (info.invalid) {
-            if (strProbeMessage.empty())
-                strProbeMessage = StringFormat("Cannot convert %s: it cannot be read or holds no audio.",
-                                               found->fullPath.c_str());
-            batch.PrintLine(strProbeMessage + " Skipped.", LOG_ERROR);
+        if (probed->entry.info.invalid) {
+            if (probed->message.empty())
+                probed->message = StringFormat("Cannot convert %s: it cannot be read or holds no audio.",
+                                               probed->entry.FullPath().c_str());
+            batch.PrintLine(probed->message + " Skipped.", LOG_ERROR);
             ++nSkipped;
             continue;
         }
-        AddConversionTask(batch, MakeConversionTask(row.texts[COLUMN_PATH], row.texts[COLUMN_NAME], info));
+        list.Add(std::move(probed->entry));
     }
-    SetMessageBoxHandler(fnOld);
+    for (CConversionTask& task : CFileList::MakeTasks(list.Entries()))
+        AddConversionTask(batch, std::move(task));
     return nSkipped;
 }
 

@@ -4,11 +4,10 @@
 #include <map>
 #include <string>
 
-// What the probe learnt about one list entry; owned by the entry's row.
+// What the probe learnt about one list entry.
 struct AudioFileInfo
 {
-    // First member: the list control reads it through the row's item data to
-    // colour unusable rows.
+    // The file cannot be converted; its row is drawn as unusable.
     int32_t invalid = 0;
     uint8_t typeCode = 0;
     uint32_t sampleRate = 0;
@@ -20,8 +19,8 @@ struct AudioFileInfo
     double durationSeconds = 0.0;
 };
 
-// Upper-case extension -> source type code; filled once ("FLAC" -> 1) by the
-// main window before any file is probed, only read afterwards.
+// Upper-case extension -> source type code ("FLAC" -> 1); only read while
+// files are probed.
 using SourceTypeTable = std::map<std::string, uint8_t>;
 extern SourceTypeTable g_sourceTypeTable;
 

@@ -3,7 +3,6 @@
 #include "filelist/FileListTotals.h"
 #include "filelist/TextCase.h"
 #include "platform/Format.h"
-#include "platform/MessageBox.h"
 
 #include <FLAC/metadata.h>
 
@@ -12,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-SourceTypeTable g_sourceTypeTable;
+SourceTypeTable g_sourceTypeTable = {{"FLAC", 1}};
 
 namespace {
 
@@ -56,9 +55,37 @@ std::string ChannelText(uint32_t nChannels)
     }
 }
 
-void ShowProbeError(const std::string& strText)
+
+// Reads the STREAMINFO of strFullPath into info and checks it; a stream that
+// cannot be converted leaves info.invalid set and perhaps a message for the user.
+std::string ReadStreamInfo(const std::string& strFullPath, AudioFileInfo& info)
 {
-    ShowMessageBox(strText, kMessageBoxCaption, MB_OK | MB_ICONERROR);
+    // File names are UTF-8 throughout, so every name reaches libFLAC intact.
+    FLAC__StreamMetadata metadata;
+    if (!FLAC__metadata_get_streaminfo(strFullPath.c_str(), &metadata)) {
+        info.invalid = 1;
+        return StringFormat("Invalid Flac File: %s!", strFullPath.c_str());
+    }
+    const FLAC__StreamMetadata_StreamInfo& stream = metadata.data.stream_info;
+
+    info.bitsPerSample = stream.bits_per_sample;
+    if (!IsSupportedBitDepth(stream.bits_per_sample)) {
+        info.invalid = 1;
+        return StringFormat("Bitdepth %d is not supposed to be supported!", static_cast<int>(stream.bits_per_sample));
+    }
+
+    info.channels = stream.channels;
+    info.sampleRate = stream.sample_rate;
+    info.interleavedSamples = static_cast<uint64_t>(stream.channels) * stream.total_samples;
+    // A zero rate or channel count has no duration (and must not put a NaN
+    // or an infinity into the list's totals).
+    if (info.channels != 0 && info.sampleRate != 0)
+        info.durationSeconds = static_cast<double>(info.interleavedSamples) / static_cast<double>(info.channels) /
+                               static_cast<double>(info.sampleRate);
+
+    if (info.channels == 0 || info.sampleRate == 0 || info.interleavedSamples == 0)
+        info.invalid = 1;
+    return {};
 }
 
 }  // namespace
@@ -93,59 +120,43 @@ void DescribeFoundFile(const FoundFile& found, AudioFileInfo& info, FileRowTexts
     row.texts[COLUMN_MODIFIED] = found.lastWrite ? FormatLastWrite(*found.lastWrite) : std::string();
 }
 
-bool ReadStreamInfo(const std::string& strFullPath, AudioFileInfo& info)
-{
-    // File names are UTF-8 throughout, so every name reaches libFLAC intact.
-    FLAC__StreamMetadata metadata;
-    if (!FLAC__metadata_get_streaminfo(strFullPath.c_str(), &metadata)) {
-        ShowProbeError(StringFormat("Invalid Flac File: %s!", strFullPath.c_str()));
-        info.invalid = 1;
-        return false;
-    }
-    const FLAC__StreamMetadata_StreamInfo& stream = metadata.data.stream_info;
-
-    info.bitsPerSample = stream.bits_per_sample;
-    if (!IsSupportedBitDepth(stream.bits_per_sample)) {
-        ShowProbeError(StringFormat("Bitdepth %d is not supposed to be supported!", static_cast<int>(stream.bits_per_sample)));
-        info.invalid = 1;
-        return false;
-    }
-
-    info.channels = stream.channels;
-    info.sampleRate = stream.sample_rate;
-    info.interleavedSamples = static_cast<uint64_t>(stream.channels) * stream.total_samples;
-    // A zero rate or channel count has no duration (and must not put a NaN
-    // or an infinity into the list's totals).
-    if (info.channels != 0 && info.sampleRate != 0)
-        info.durationSeconds = static_cast<double>(info.interleavedSamples) / static_cast<double>(info.channels) /
-                               static_cast<double>(info.sampleRate);
-
-    if (info.channels == 0 || info.sampleRate == 0 || info.interleavedSamples == 0) {
-        info.invalid = 1;
-        return false;
-    }
-    return true;
-}
-
-void ProbeAudioFile(const std::string& strFullPath, AudioFileInfo& info, FileRowTexts& row)
+std::string ProbeAudioFile(const std::string& strFullPath, AudioFileInfo& info, FileRowTexts& row)
 {
     row.texts[COLUMN_DURATION].clear();
     row.texts[COLUMN_FREQUENCY].clear();
     row.texts[COLUMN_CHANNEL].clear();
 
+    std::string strMessage;
     if (!CanOpenForReading(strFullPath))
         info.invalid = 1;
     else
-        ReadStreamInfo(strFullPath, info);
+        strMessage = ReadStreamInfo(strFullPath, info);
 
     if (info.invalid) {
         row.texts[COLUMN_TYPE] = "Unknown";
         row.typeInRed = true;
-        return;
+        return strMessage;
     }
     const auto nWholeSeconds = static_cast<uint64_t>(info.durationSeconds);
     if (nWholeSeconds != 0)
         row.texts[COLUMN_DURATION] = FormatHms(info.durationSeconds);
     row.texts[COLUMN_CHANNEL] = ChannelText(info.channels);
     row.texts[COLUMN_FREQUENCY] = StringFormat("%u Hz", info.sampleRate);
+    return {};
+}
+
+ProbedFile ProbeFoundFile(const FoundFile& found)
+{
+    ProbedFile probed;
+    DescribeFoundFile(found, probed.entry.info, probed.entry.row);
+    probed.message = ProbeAudioFile(found.fullPath, probed.entry.info, probed.entry.row);
+    return probed;
+}
+
+std::optional<ProbedFile> ProbePath(const std::string& strPath)
+{
+    const std::optional<FoundFile> found = FindFoundFile(strPath);
+    if (!found)
+        return std::nullopt;
+    return ProbeFoundFile(*found);
 }

@@ -22,10 +22,29 @@ std::optional<FoundFile> FindFoundFile(const std::string& strPath);
 void DescribeFoundFile(const FoundFile& found, AudioFileInfo& info, FileRowTexts& row);
 
 // The rest of the record and columns 5 to 7; an unusable file is marked
-// invalid with a red "Unknown" type. May show one message box.
-void ProbeAudioFile(const std::string& strFullPath, AudioFileInfo& info, FileRowTexts& row);
+// invalid with a red "Unknown" type. Returns what the user is to be told about
+// the file (empty when nothing): the probe never shows it itself, as the
+// window and the terminal tell it each in their own way.
+std::string ProbeAudioFile(const std::string& strFullPath, AudioFileInfo& info, FileRowTexts& row);
 
-// Reads the STREAMINFO of strFullPath into info and checks it; false (with
-// info.invalid set, and the message box shown where one is due) when the
-// stream cannot be converted.
-bool ReadStreamInfo(const std::string& strFullPath, AudioFileInfo& info);
+// One list entry: the probe's record and the row's cell texts.
+struct FileListEntry
+{
+    AudioFileInfo info;
+    FileRowTexts row;
+
+    const std::string& Folder() const { return row.texts[COLUMN_PATH]; }
+    const std::string& Name() const { return row.texts[COLUMN_NAME]; }
+    std::string FullPath() const { return Folder() + Name(); }
+};
+
+// A described and probed file, and the probe's message about it.
+struct ProbedFile
+{
+    FileListEntry entry;
+    std::string message;
+};
+
+ProbedFile ProbeFoundFile(const FoundFile& found);
+// Finds, describes and probes strPath; nullopt when it has no directory entry.
+std::optional<ProbedFile> ProbePath(const std::string& strPath);

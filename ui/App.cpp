@@ -45,12 +45,10 @@ bool CVESKApp::InitInstance()
     ProfileStore::SetProfileName(strAppName);
 
     CVESKDlg dlg;
-    m_pMainWnd = &dlg;
     ConnectCommands(dlg);
     instance.Listen([&dlg] { BringWindowToFront(&dlg); });
     CTerminationSignal termination([&dlg] { dlg.OnTerminationSignal(); });
     dlg.DoModal();
-    m_pMainWnd = nullptr;
     return false;
 }
 

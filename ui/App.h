@@ -16,7 +16,4 @@ public:
 
     // Gives the main window its Options and About commands.
     static void ConnectCommands(CVESKDlg& dlg);
-
-    // The main window while it runs.
-    CVESKDlg* m_pMainWnd = nullptr;
 };

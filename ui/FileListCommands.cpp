@@ -2,9 +2,10 @@
 // select all and rename.
 #include <QApplication>
 #include <QDesktopServices>
+#include <QScopedValueRollback>
 #include <QUrl>
+#include <utility>
 
-#include "filelist/AudioFileInfo.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "ui/DesktopApplications.h"
@@ -12,25 +13,9 @@
 #include "ui/MainWindow.h"
 #include "ui/controls/ReportCtrl.h"
 
-namespace {
-
-// A name the rename may give: one directory entry in the entry's own folder.
-bool IsPlainFileName(const std::string& strName)
+const FileListEntry* CVESKDlg::EntryAt(int nRow) const
 {
-    return !strName.empty() && strName != "." && strName != ".." && strName.find('/') == std::string::npos &&
-           strName.find('\0') == std::string::npos;
-}
-
-}  // namespace
-
-std::string CVESKDlg::EntryFolder(int nRow) const
-{
-    return m_pList->GetItemText(nRow, COLUMN_PATH).toStdString();
-}
-
-std::string CVESKDlg::EntryName(int nRow) const
-{
-    return m_pList->GetItemText(nRow, COLUMN_NAME).toStdString();
+    return static_cast<const FileListEntry*>(m_pList->GetItemData(nRow));
 }
 
 int CVESKDlg::FirstSelectedRow() const
@@ -38,10 +23,10 @@ int CVESKDlg::FirstSelectedRow() const
     return m_pList->GetNextItem(RC_ITEM_SELECTED, -1);
 }
 
-int CVESKDlg::RowOfEntry(const void* pInfo) const
+int CVESKDlg::RowOfEntry(const FileListEntry* pEntry) const
 {
     for (int nRow = 0; nRow < m_pList->GetItemCount(); ++nRow)
-        if (m_pList->GetItemData(nRow) == pInfo)
+        if (EntryAt(nRow) == pEntry)
             return nRow;
     return -1;
 }
@@ -55,14 +40,20 @@ bool CVESKDlg::RefuseWhileLoading() const
     return true;
 }
 
-void CVESKDlg::RemoveEntry(int nRow)
+void CVESKDlg::RemoveRows(const std::function<int()>& fnNextRow)
 {
-    auto* pInfo = static_cast<AudioFileInfo*>(m_pList->GetItemData(nRow));
-    m_pList->DeleteItem(nRow, false);
-    if (pInfo) {
-        m_totals.Remove(*pInfo);
-        delete pInfo;
+    const QScopedValueRollback busy(m_bBusy, 1);
+    m_pList->setUpdatesEnabled(false);
+    // The entries go after their rows, so nothing the list still shows
+    // refers to a freed entry.
+    std::vector<const FileListEntry*> removed;
+    for (int nRow = fnNextRow(); nRow >= 0; nRow = fnNextRow()) {
+        removed.push_back(EntryAt(nRow));
+        m_pList->DeleteItem(nRow, false);
     }
+    m_files.Remove(removed);
+    RefreshListStatus();
+    m_pList->setUpdatesEnabled(true);
 }
 
 void CVESKDlg::OnFileOpen()
@@ -70,7 +61,8 @@ void CVESKDlg::OnFileOpen()
     const int nRow = FirstSelectedRow();
     if (nRow < 0)
         return;
-    const std::string strPath = EntryFolder(nRow) + EntryName(nRow);
+    const FileListEntry* pEntry = EntryAt(nRow);
+    const std::string strPath = pEntry->FullPath();
     if (PathExists(strPath)) {
         // The opener reports only that it started, not whether anything will
         // open the file, so the desktop's associations are asked first.
@@ -83,62 +75,46 @@ void CVESKDlg::OnFileOpen()
     // Asked only when Yes can remove the entry.
     if (RefuseWhileLoading())
         return;
-    // The entry is found again by its record after the question, as rows
-    // are not held in place while it is open.
-    const void* pEntry = m_pList->GetItemData(nRow);
     if (ShowMessageBox("File NOT Found!  Remove It from the List?", kMessageBoxCaption, MB_YESNO | MB_ICONWARNING) !=
         IDYES)
         return;
-    const int nNow = RowOfEntry(pEntry);
+    // Found again by its entry, as rows are not held in place while the
+    // question is open.
+    int nNow = RowOfEntry(pEntry);
     if (nNow < 0)
         return;
-    m_bBusy = 1;
-    RemoveEntry(nNow);
-    RefreshListStatus();
-    m_bBusy = 0;
+    RemoveRows([&nNow] { return std::exchange(nNow, -1); });
 }
 
 void CVESKDlg::OnProperties()
 {
     const int nRow = FirstSelectedRow();
     if (nRow >= 0)
-        ShowFileProperties(QString::fromStdString(EntryFolder(nRow) + EntryName(nRow)), this);
+        ShowFileProperties(QString::fromStdString(EntryAt(nRow)->FullPath()), this);
 }
 
 void CVESKDlg::OnRemoveSelected()
 {
     if (RefuseWhileLoading())
         return;
-    m_bBusy = 1;
-    m_pList->setUpdatesEnabled(false);
-    for (int nRow = FirstSelectedRow(); nRow >= 0; nRow = FirstSelectedRow())
-        RemoveEntry(nRow);
-    RefreshListStatus();
-    m_pList->setUpdatesEnabled(true);
-    m_bBusy = 0;
+    RemoveRows([this] { return FirstSelectedRow(); });
 }
 
 void CVESKDlg::OnRemoveAll()
 {
     if (RefuseWhileLoading())
         return;
-    m_bBusy = 1;
-    m_pList->setUpdatesEnabled(false);
-    while (m_pList->GetItemCount() > 0)
-        RemoveEntry(0);
-    RefreshListStatus();
-    m_pList->setUpdatesEnabled(true);
-    m_bBusy = 0;
+    RemoveRows([this] { return m_pList->GetItemCount() > 0 ? 0 : -1; });
 }
 
 void CVESKDlg::OnSelectAll()
 {
     // Selecting changes no row, so it is fine during a load; it leaves the
     // load's busy state as it was.
-    const int bWasBusy = m_bBusy;
-    m_bBusy = 1;
-    m_pList->SetAllItemStates(RC_ITEM_ALL, RC_ITEM_SELECTED);
-    m_bBusy = bWasBusy;
+    {
+        const QScopedValueRollback busy(m_bBusy, 1);
+        m_pList->SetAllItemStates(RC_ITEM_ALL, RC_ITEM_SELECTED);
+    }
     RefreshSelectionStatus();
 }
 
@@ -154,13 +130,9 @@ void CVESKDlg::OnReportEdited(int nRow, int nColumn)
 {
     if (nColumn != COLUMN_NAME)
         return;
-    const std::string strFolder = EntryFolder(nRow);
-    const std::string strNewName = EntryName(nRow);
-    // Never replaces another file, and never moves the file out of its folder.
-    if (IsPlainFileName(strNewName) &&
-        RenameNoReplace(strFolder + m_pList->m_strPreEditText.toStdString(), strFolder + strNewName))
+    const FileListEntry* pEntry = EntryAt(nRow);
+    if (pEntry && m_files.Rename(pEntry, m_pList->GetItemText(nRow, COLUMN_NAME).toStdString()))
         return;
-    const void* pEntry = m_pList->GetItemData(nRow);
     const QString strOldName = m_pList->m_strPreEditText;
     ShowMessageBox("Fail to Rename File!", kMessageBoxCaption, MB_OK);
     if (const int nNow = RowOfEntry(pEntry); nNow >= 0)

@@ -19,11 +19,6 @@ namespace {
 // How long Add waits for the previous loading thread to notice it was stopped.
 constexpr uint32_t kLoaderStopWaitMs = 500;
 
-QString FromUtf8(const std::string& str)
-{
-    return QString::fromStdString(str);
-}
-
 // Collects probed files and sends them to the window in groups.
 class CRowSender
 {
@@ -33,7 +28,7 @@ public:
     {
     }
 
-    void Add(std::unique_ptr<CLoadedFile> pFile)
+    void Add(FileListEntry entry)
     {
         if (!m_pPending) {
             m_pPending = std::make_unique<CFileListRowsPayload>();
@@ -41,7 +36,7 @@ public:
             m_pPending->files.reserve(kMaxFilesPerAppend);
             m_dwFirst = GetTickCount();
         }
-        m_pPending->files.push_back(std::move(*pFile));
+        m_pPending->files.push_back(std::move(entry));
         if (m_pPending->files.size() >= kMaxFilesPerAppend || GetTickCount() - m_dwFirst >= kMaxAppendDelayMs)
             Flush();
     }
@@ -73,10 +68,10 @@ void LoadFilesThreadProc(const std::shared_ptr<CFileListLoadJob>& pJob, const st
             if (!found)
                 continue;
             pWindow->Post(CMessage(WM_FILELIST_READING, std::make_unique<CFileReadingPayload>(pJob->nId, strPath)));
-            auto pFile = std::make_unique<CLoadedFile>();
-            DescribeFoundFile(*found, pFile->info, pFile->row);
-            ProbeAudioFile(found->fullPath, pFile->info, pFile->row);
-            sender.Add(std::move(pFile));
+            ProbedFile probed = ProbeFoundFile(*found);
+            if (!probed.message.empty())
+                ShowMessageBox(probed.message, kMessageBoxCaption, MB_OK | MB_ICONERROR);
+            sender.Add(std::move(probed.entry));
         }
         sender.Flush();
     } catch (...) {
@@ -135,7 +130,7 @@ void CVESKDlg::BeginLoad(const QStringList& paths)
 void CVESKDlg::OnFileReading(uint64_t nLoadId, const std::string& strPath)
 {
     if (m_pLoad && m_pLoad->nId == nLoadId)
-        m_pProcessing->setWindowTitle(QStringLiteral("Reading  ") + FromUtf8(strPath));
+        m_pProcessing->setWindowTitle(QStringLiteral("Reading  ") + QString::fromStdString(strPath));
 }
 
 void CVESKDlg::OnFileListAppend(CFileListRowsPayload& payload)
@@ -143,24 +138,24 @@ void CVESKDlg::OnFileListAppend(CFileListRowsPayload& payload)
     // Rows of a stopped load still come: every file it reached is listed.
     if (!m_pLoad || m_pLoad->nId != payload.nLoadId)
         return;
-    for (const CLoadedFile& file : payload.files)
-        AppendRow(file);
+    for (FileListEntry& entry : payload.files)
+        AppendRow(std::move(entry));
 }
 
-void CVESKDlg::AppendRow(const CLoadedFile& file)
+void CVESKDlg::AppendRow(FileListEntry entry)
 {
-    const FileRowTexts& row = file.row;
-    auto pInfo = std::make_unique<AudioFileInfo>(file.info);
-    const int nImage = FileIconIndex(row.texts[COLUMN_PATH] + row.texts[COLUMN_NAME]);
-    const int nRow = m_pList->InsertItem(m_pList->GetItemCount(), FromUtf8(row.texts[COLUMN_NAME]), pInfo.get(), nImage);
+    const int nImage = FileIconIndex(entry.FullPath());
+    const int nRow = m_pList->InsertItem(m_pList->GetItemCount(), QString::fromStdString(entry.Name()), nullptr, nImage);
     if (nRow < 0)
         return;
-    AudioFileInfo& info = *pInfo.release();  // the row owns it now
+    const FileListEntry& added = *m_files.Add(std::move(entry));
+    // The row refers to its entry; the list control only hands it back.
+    m_pList->SetItemData(nRow, const_cast<FileListEntry*>(&added));
+    const FileRowTexts& row = added.row;
     for (int nColumn = COLUMN_PATH; nColumn < kFileListColumnCount; ++nColumn)
-        m_pList->SetItemText(nRow, nColumn, FromUtf8(row.texts[nColumn]));
+        m_pList->SetItemText(nRow, nColumn, QString::fromStdString(row.texts[nColumn]));
     if (row.typeInRed)
         m_pList->SetItemTextColor(nRow, COLUMN_TYPE, QColor(255, 0, 0), false);
-    m_totals.Add(info);
 }
 
 void CVESKDlg::OnLoadFinished(uint64_t nLoadId)
@@ -169,8 +164,7 @@ void CVESKDlg::OnLoadFinished(uint64_t nLoadId)
         return;
     m_pProcessing->EndWait();
 
-    m_pStatusBar->SetPaneText(0, FromUtf8(m_totals.ListText()));
-    m_pStatusBar->SetPaneTip(0, FromUtf8(m_totals.ListText()));
+    ShowListTotals();
     m_pStatusBar->SetPaneText(1, QStringLiteral(" No file selected"));
     m_pStatusBar->SetPaneTip(1, QStringLiteral("No file selected"));
 
@@ -203,7 +197,7 @@ int CVESKDlg::FileIconIndex(const std::string& strPath)
 {
     // Files with one extension share an icon; looking one up per file would
     // cost more than the probe.
-    const QFileInfo file(FromUtf8(strPath));
+    const QFileInfo file(QString::fromStdString(strPath));
     const QString strKey = file.suffix().toLower();
     const auto it = m_mapIconIndex.find(strKey);
     if (it != m_mapIconIndex.end())

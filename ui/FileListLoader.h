@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "filelist/AudioFileInfo.h"
+#include "filelist/FileProbe.h"
 #include "platform/Messages.h"
 
 // The loading thread's messages to the main window, besides
@@ -32,21 +32,14 @@ struct CFileListLoadJob
     std::atomic<int32_t> bContinue{1};
 };
 
-// One described and probed file.
-struct CLoadedFile
-{
-    AudioFileInfo info;
-    FileRowTexts row;
-};
-
 // WM_FILELIST_APPEND: files described and probed by the loading thread,
-// handed to the window's thread, which appends them as rows and counts them
-// into the totals. Several files travel together: every send waits for the
+// handed to the window's thread, which appends them as rows and adds them to
+// its file list. Several files travel together: every send waits for the
 // window, and one wait per file would cost more than the probe itself.
 struct CFileListRowsPayload : CMessagePayload
 {
     uint64_t nLoadId = 0;
-    std::vector<CLoadedFile> files;
+    std::vector<FileListEntry> files;
 };
 
 struct CFileReadingPayload : CMessagePayload
@@ -67,10 +60,10 @@ struct CFileListLoadedPayload : CMessagePayload
 inline constexpr size_t kMaxFilesPerAppend = 64;
 inline constexpr uint32_t kMaxAppendDelayMs = 25;
 
-// The loading thread: describes and probes each chosen file on this thread
-// (the probe's message boxes are answered on the window's thread meanwhile)
-// and sends the finished rows to pWindow. The list itself, its records and
-// its totals are only ever touched by the window's thread. Stops before the
+// The loading thread: probes each chosen file on this thread, shows what the
+// probe has to say about it (the message box is answered on the window's
+// thread meanwhile) and sends the finished entries to pWindow. The list and
+// its entries are only ever touched by the window's thread. Stops before the
 // next file once the job's bContinue is cleared; always ends with
 // WM_FILELIST_LOADED.
 void LoadFilesThreadProc(const std::shared_ptr<CFileListLoadJob>& pJob, const std::shared_ptr<CMessageTarget>& pWindow);

@@ -30,6 +30,12 @@ void CMainStatusBar::SetPaneTip(int nPane, const QString& strTip)
         m_panes[nPane]->setToolTip(strTip);
 }
 
+void CMainStatusBar::SetPaneTextAndTip(int nPane, const QString& strText)
+{
+    SetPaneText(nPane, strText);
+    SetPaneTip(nPane, strText);
+}
+
 QString CMainStatusBar::PaneText(int nPane) const
 {
     return nPane >= 0 && nPane < kPaneCount ? m_panes[nPane]->text() : QString();

@@ -17,6 +17,8 @@ public:
 
     void SetPaneText(int nPane, const QString& strText);
     void SetPaneTip(int nPane, const QString& strTip);
+    // The text, also as the tooltip: a pane may be too narrow to show it whole.
+    void SetPaneTextAndTip(int nPane, const QString& strText);
     QString PaneText(int nPane) const;
     QString PaneTip(int nPane) const;
 

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "batch/TaskMaker.h"
 #include "engine/RingBuffer.h"
+#include "filelist/TaskMaker.h"
 #include "platform/FileSystem.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
@@ -25,8 +25,6 @@
 #include "ui/controls/ReportCtrl.h"
 #include "ui/controls/ReportLayoutStore.h"
 #include "ui/controls/ReportSort.h"
-
-CVESKDlg* g_pMainDlg = nullptr;
 
 namespace {
 
@@ -80,15 +78,11 @@ QWidget* CreateMainControl(const DialogControl& control, QWidget* pParent)
 
 ReportRowFields ReadRowFields(const void* pOwnerData)
 {
-    const auto* pInfo = static_cast<const AudioFileInfo*>(pOwnerData);
-    if (!pInfo)
+    const auto* pEntry = static_cast<const FileListEntry*>(pOwnerData);
+    if (!pEntry)
         return {};
-    return {pInfo->invalid != 0, pInfo->sizeMB, pInfo->sampleRate, pInfo->channels};
-}
-
-QString FromUtf8(const std::string& str)
-{
-    return QString::fromStdString(str);
+    const AudioFileInfo& info = pEntry->info;
+    return {info.invalid != 0, info.sizeMB, info.sampleRate, info.channels};
 }
 
 }  // namespace
@@ -114,10 +108,7 @@ CVESKDlg::~CVESKDlg()
     // A Cancel raised it for the load's sort, which will not come now.
     if (IsLoading())
         g_bListBusy = false;
-    FreeAllEntries();
     DestroyRings();
-    if (g_pMainDlg == this)
-        g_pMainDlg = nullptr;
 }
 
 // ------------------------------------------------------------ initialisation
@@ -132,15 +123,12 @@ void CVESKDlg::OnInitDialog()
     m_pProcessing->Create();
 
     ShowSizeGrip(false);
-    g_pMainDlg = this;
     SwallowEscapeAndEnter();
-    g_sourceTypeTable["FLAC"] = 1;
 
     InitSettingsStore();
     CreateStatusBar();
     SetSettingsSummaryReceiver([this](const std::string& strSummary) {
-        m_pStatusBar->SetPaneText(2, FromUtf8(strSummary));
-        m_pStatusBar->SetPaneTip(2, FromUtf8(strSummary));
+        m_pStatusBar->SetPaneTextAndTip(2, QString::fromStdString(strSummary));
     });
     CreateToolBar();
 
@@ -164,8 +152,7 @@ void CVESKDlg::OnInitDialog()
 void CVESKDlg::CreateStatusBar()
 {
     m_pStatusBar = new CMainStatusBar(this);
-    m_pStatusBar->SetPaneText(0, QStringLiteral("No file"));
-    m_pStatusBar->SetPaneTip(0, QStringLiteral("No file"));
+    ShowListTotals();
     m_pStatusBar->SetPaneText(1, QStringLiteral("No file selected"));
 }
 
@@ -180,7 +167,7 @@ void CVESKDlg::CreateToolBar()
     m_pToolBar->setMovable(false);
     m_pToolBar->setFloatable(false);
     for (const ToolButton& button : kToolButtons) {
-        const QString strTip = FromUtf8(std::string(LoadResString(button.nCommand)));
+        const QString strTip = QString::fromStdString(std::string(LoadResString(button.nCommand)));
         QAction* pAction = m_pToolBar->addAction(ThemedIcon(button.nIcon), strTip);
         pAction->setToolTip(strTip);
         const int nCommand = button.nCommand;
@@ -302,8 +289,7 @@ void CVESKDlg::OnTimer(int nId)
         break;
     case TIMER_LIST_STATUS:
         KillTimer(TIMER_LIST_STATUS);
-        m_pStatusBar->SetPaneText(0, FromUtf8(m_totals.ListText()));
-        m_pStatusBar->SetPaneTip(0, FromUtf8(m_totals.ListText()));
+        ShowListTotals();
         m_pStatusBar->repaint();
         break;
     default:
@@ -361,7 +347,7 @@ void CVESKDlg::ShowWindowMenu(const QPoint& globalPos)
     // Qt offers no way into the desktop's window menu, so its About item lives
     // here, on the toolbar, next to the About button.
     QMenu menu(this);
-    QAction* pAbout = menu.addAction(FromUtf8(std::string(LoadResString(IDS_ABOUTBOX))));
+    QAction* pAbout = menu.addAction(QString::fromStdString(std::string(LoadResString(IDS_ABOUTBOX))));
     if (menu.exec(globalPos) == pAbout)
         OnCommand(IDM_ABOUTBOX);
 }
@@ -408,9 +394,6 @@ void CVESKDlg::OnCommand(int nId)
     case ID_RENAME:
         OnRename();
         break;
-    case ID_EXIT:
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
-        break;
     default:
         if (IsAboutSystemCommand(nId))
             OnAbout();
@@ -435,11 +418,14 @@ void CVESKDlg::OnAbout()
 
 // ------------------------------------------------------------- status panes
 
+void CVESKDlg::ShowListTotals()
+{
+    m_pStatusBar->SetPaneTextAndTip(0, QString::fromStdString(m_files.Totals().ListText()));
+}
+
 void CVESKDlg::RefreshListStatus()
 {
-    const QString strText = FromUtf8(m_totals.ListText());
-    m_pStatusBar->SetPaneText(0, strText);
-    m_pStatusBar->SetPaneTip(0, strText);
+    ShowListTotals();
     m_pList->RecolourRows(false);
     RefreshSelectionStatus();
 }
@@ -449,10 +435,10 @@ void CVESKDlg::RefreshSelectionStatus()
     FileListTotals selection;
     for (int nRow = m_pList->GetNextItem(RC_ITEM_SELECTED, -1); nRow >= 0;
          nRow = m_pList->GetNextItem(RC_ITEM_SELECTED, nRow)) {
-        if (const auto* pInfo = static_cast<const AudioFileInfo*>(m_pList->GetItemData(nRow)))
-            selection.Add(*pInfo);
+        if (const FileListEntry* pEntry = EntryAt(nRow))
+            selection.Add(pEntry->info);
     }
-    m_pStatusBar->SetPaneText(1, FromUtf8(selection.SelectionText()));
+    m_pStatusBar->SetPaneText(1, QString::fromStdString(selection.SelectionText()));
 }
 
 // --------------------------------------------------------------- conversion
@@ -466,15 +452,13 @@ void CVESKDlg::ConvertEntries(bool bSelectedOnly)
     if (!PathExists(g_settings.outputFolder))
         CreateFolderPath(g_settings.outputFolder);
 
-    std::vector<CConversionTask> tasks;
+    // In the order the list shows them.
+    std::vector<const FileListEntry*> chosen;
     for (int nRow = 0; nRow < m_pList->GetItemCount(); ++nRow) {
-        if (bSelectedOnly && !(m_pList->GetItemStates(nRow) & RC_ITEM_SELECTED))
-            continue;
-        const auto* pInfo = static_cast<const AudioFileInfo*>(m_pList->GetItemData(nRow));
-        if (!pInfo || pInfo->invalid)
-            continue;
-        tasks.push_back(MakeConversionTask(EntryFolder(nRow), EntryName(nRow), *pInfo));
+        if (!bSelectedOnly || (m_pList->GetItemStates(nRow) & RC_ITEM_SELECTED))
+            chosen.push_back(EntryAt(nRow));
     }
+    std::vector<CConversionTask> tasks = CFileList::MakeTasks(chosen);
     if (tasks.empty())
         return;
 
@@ -539,12 +523,4 @@ void CVESKDlg::DestroyRings()
     g_pDecodedRing = nullptr;
     g_pProcessedRing = nullptr;
     m_bOwnsRings = false;
-}
-
-void CVESKDlg::FreeAllEntries()
-{
-    for (int nRow = 0; nRow < m_pList->GetItemCount(); ++nRow) {
-        delete static_cast<AudioFileInfo*>(m_pList->GetItemData(nRow));
-        m_pList->SetItemData(nRow, nullptr);
-    }
 }

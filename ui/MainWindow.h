@@ -8,8 +8,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "filelist/FileListTotals.h"
+#include "filelist/FileList.h"
 #include "platform/WorkerThread.h"
 #include "platform/qt/TemplateDialog.h"
 #include "ui/controls/ResizeDlg.h"
@@ -20,13 +21,12 @@ class CReportCtrl;
 class QToolBar;
 struct CFileListLoadJob;
 struct CFileListRowsPayload;
-struct CLoadedFile;
 
 // The main window: a toolbar along the top, the file list in the middle and
-// a three-pane status bar at the bottom. It owns the list's entries and
-// totals, loads files into it, runs the list commands, turns entries into
-// conversion tasks for the progress window, and on closing saves the
-// settings, its placement and the list's layout, then ends the process.
+// a three-pane status bar at the bottom. It shows the entries of its file
+// list, loads files into it, runs the list commands on it, converts its
+// entries in the progress window, and on closing saves the settings, its
+// placement and the list's layout, then ends the process.
 class CVESKDlg : public CTemplateDialog, public CResizeDlg
 {
     Q_OBJECT
@@ -71,7 +71,9 @@ public:
     CMainStatusBar& StatusBar() const { return *m_pStatusBar; }
     QToolBar& ToolBar() const { return *m_pToolBar; }
     CProcessing& WaitWindow() const { return *m_pProcessing; }
-    const FileListTotals& Totals() const { return m_totals; }
+    const FileListTotals& Totals() const { return m_files.Totals(); }
+    // The entry shown in nRow; null for a row without one.
+    const FileListEntry* EntryAt(int nRow) const;
     // A load has started and not yet finished.
     bool IsLoading() const { return m_pLoad != nullptr; }
 
@@ -128,7 +130,7 @@ private:
     void StopLoad();
     void BeginLoad(const QStringList& paths);
     void OnFileListAppend(CFileListRowsPayload& payload);
-    void AppendRow(const CLoadedFile& file);
+    void AppendRow(FileListEntry entry);
     void OnFileReading(uint64_t nLoadId, const std::string& strPath);
     void OnLoadFinished(uint64_t nLoadId);
     void OnLoadCancel();
@@ -143,12 +145,13 @@ private:
     void OnRename();
     void OnReportEdited(int nRow, int nColumn);
     bool RefuseWhileLoading() const;
-    void RemoveEntry(int nRow);
-    void FreeAllEntries();
-    std::string EntryFolder(int nRow) const;
-    std::string EntryName(int nRow) const;
+    // Removes the row fnNextRow names, with its entry, until it names none (-1).
+    void RemoveRows(const std::function<int()>& fnNextRow);
     int FirstSelectedRow() const;
-    int RowOfEntry(const void* pInfo) const;
+    int RowOfEntry(const FileListEntry* pEntry) const;
+
+    // Pane 0 and its tooltip from the list's totals.
+    void ShowListTotals();
 
     CReportCtrl* m_pList = nullptr;
     CMainStatusBar* m_pStatusBar = nullptr;
@@ -156,7 +159,7 @@ private:
     QWidget* m_pToolBand = nullptr;
     CProcessing* m_pProcessing = nullptr;
 
-    FileListTotals m_totals;
+    CFileList m_files;
     // 1 while a load, a removal or a select-all runs: row changes do not
     // refresh the selection pane, and nothing is converted.
     int m_bBusy = 0;
@@ -178,6 +181,3 @@ private:
     QList<QIcon> m_fileIcons;
     std::map<QString, int> m_mapIconIndex;
 };
-
-// The main window while it exists; read by the windows it owns.
-extern CVESKDlg* g_pMainDlg;

@@ -80,11 +80,10 @@ double ProbeOnce(const QStringList& paths)
 {
     const Clock::time_point start = Clock::now();
     for (const QString& strPath : paths) {
-        const std::optional<FoundFile> found = FindFoundFile(strPath.toStdString());
-        AudioFileInfo info;
-        FileRowTexts row;
-        DescribeFoundFile(*found, info, row);
-        ProbeAudioFile(found->fullPath, info, row);
+        if (!ProbePath(strPath.toStdString())) {
+            std::fprintf(stderr, "%s vanished\n", strPath.toLocal8Bit().constData());
+            std::exit(1);
+        }
     }
     return SecondsSince(start);
 }

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "batch/BatchRunner.h"
-#include "batch/TaskMaker.h"
+#include "filelist/TaskMaker.h"
 #include "tests/support/FlacFixture.h"
 #include "tests/support/TempHome.h"
 

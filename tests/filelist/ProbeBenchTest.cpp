@@ -36,12 +36,10 @@ TEST_F(ProbeTest, EveryBenchFileIsJudgedByTheRules)
         ++nFiles;
         const std::string strPath = entry.path().string();
         SCOPED_TRACE(strPath);
-        m_boxes.clear();
         FileRowTexts row;
         const AudioFileInfo info = Load(strPath, row);
 
-        ASSERT_LE(m_boxes.size(), 1u);
-        const std::string strBox = m_boxes.empty() ? "" : m_boxes[0].text;
+        const std::string strBox = m_strMessage;
         if (strBox == StringFormat("Invalid Flac File: %s!", strPath.c_str())) {
             EXPECT_EQ(info.bitsPerSample, 0u);
         } else if (!strBox.empty()) {
@@ -88,23 +86,21 @@ TEST_F(ProbeTest, KnownBenchFilesGetTheirVerdict)
     for (const auto& [strName, strVerdict] : verdicts) {
         const std::string strPath = (bench / strName).string();
         SCOPED_TRACE(strName);
-        m_boxes.clear();
         FileRowTexts row;
         const AudioFileInfo info = Load(strPath, row);
         if (strVerdict.rfind("ok: ", 0) == 0) {
             EXPECT_EQ(info.invalid, 0);
             EXPECT_EQ(row.texts[COLUMN_CHANNEL], strVerdict.substr(4));
-            EXPECT_TRUE(m_boxes.empty());
+            EXPECT_EQ(m_strMessage, "");
         } else if (strVerdict == "silent") {
             EXPECT_EQ(info.invalid, 1);
-            EXPECT_TRUE(m_boxes.empty());
+            EXPECT_EQ(m_strMessage, "");
         } else {
             EXPECT_EQ(info.invalid, 1);
             std::string strMessage = strVerdict;
             if (const size_t nAt = strMessage.find("%s"); nAt != std::string::npos)
                 strMessage.replace(nAt, 2, strPath);
-            ASSERT_EQ(m_boxes.size(), 1u);
-            EXPECT_EQ(m_boxes[0].text, strMessage);
+            EXPECT_EQ(m_strMessage, strMessage);
         }
     }
 }

@@ -169,13 +169,7 @@ TEST_P(ProbeCases, CellsMessagesAndRecord)
     std::string strMessage = c.message;
     if (const size_t nAt = strMessage.find("%s"); nAt != std::string::npos)
         strMessage.replace(nAt, 2, strPath);
-    if (strMessage.empty()) {
-        EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text;
-    } else {
-        ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0].text, strMessage);
-        EXPECT_EQ(m_boxes[0].type, static_cast<unsigned>(MB_OK | MB_ICONERROR));
-    }
+    EXPECT_EQ(m_strMessage, strMessage);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ProbeCases, ::testing::ValuesIn(kProbeCases),
@@ -218,17 +212,14 @@ TEST_F(ProbeTest, FileGoneBeforeTheProbeIsSilentlyInvalid)
     const std::string strPath = MakeFlac(home.MakeDir("f"), "gone.flac", {16, 2, 44100, 1.0});
     const std::optional<FoundFile> found = FindFoundFile(strPath);
     ASSERT_TRUE(found);
-    AudioFileInfo info;
-    FileRowTexts row;
-    DescribeFoundFile(*found, info, row);
     fs::remove(strPath);
 
-    ProbeAudioFile(strPath, info, row);
+    const ProbedFile probed = ProbeFoundFile(*found);
 
-    EXPECT_EQ(info.invalid, 1);
-    EXPECT_EQ(row.texts[COLUMN_TYPE], "Unknown");
-    EXPECT_GT(info.sizeMB, 0.0) << "the size of the directory entry stays";
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(probed.entry.info.invalid, 1);
+    EXPECT_EQ(probed.entry.row.texts[COLUMN_TYPE], "Unknown");
+    EXPECT_GT(probed.entry.info.sizeMB, 0.0) << "the size of the directory entry stays";
+    EXPECT_TRUE(probed.message.empty());
 }
 
 TEST(DescribeFoundFile, NameFolderTypeAndSize)

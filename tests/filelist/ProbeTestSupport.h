@@ -13,7 +13,8 @@ struct ShownBox
     unsigned type;
 };
 
-// The main window's source type table and a recorder for message boxes.
+// The source type table, and a recorder for message boxes: the probe hands
+// its message back and must never show one itself.
 class ProbeTest : public ::testing::Test
 {
 protected:
@@ -26,20 +27,23 @@ protected:
         });
     }
     ~ProbeTest() override { SetMessageBoxHandler(m_fnOldHandler); }
+    void TearDown() override { EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text; }
 
-    // Describes and probes strPath as the loading thread does.
+    // Probes strPath as the loading thread does; its message in m_strMessage.
     AudioFileInfo Load(const std::string& strPath, FileRowTexts& row)
     {
-        AudioFileInfo info;
-        const std::optional<FoundFile> found = FindFoundFile(strPath);
-        EXPECT_TRUE(found.has_value()) << strPath;
-        if (found)
-            DescribeFoundFile(*found, info, row);
-        ProbeAudioFile(strPath, info, row);
-        return info;
+        m_strMessage.clear();
+        std::optional<ProbedFile> probed = ProbePath(strPath);
+        EXPECT_TRUE(probed.has_value()) << strPath;
+        if (!probed)
+            return {};
+        row = probed->entry.row;
+        m_strMessage = probed->message;
+        return probed->entry.info;
     }
 
     std::vector<ShownBox> m_boxes;
+    std::string m_strMessage;
 
 private:
     MessageBoxHandler m_fnOldHandler;

@@ -62,6 +62,7 @@ TEST_F(MainWindowTest, LoadFillsRowsTotalsAndPanesAndSortsByName)
     const auto boxes = m_pBoxes->Asked();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].strText, "Invalid Flac File: " + strText + "!");
+    EXPECT_EQ(boxes[0].nType, unsigned(MB_OK | MB_ICONERROR));
     EXPECT_EQ(boxes[1].strText, "Bitdepth 12 is not supposed to be supported!");
 
     // Every file counts with its size; only the valid ones with a duration.
@@ -165,7 +166,7 @@ TEST_F(MainWindowTest, HeaderClicksSortBySizeAndShowTheArrows)
     // The records moved with their rows.
     double dPrevious = 1e9;
     for (int nRow = 0; nRow < List().GetItemCount(); ++nRow) {
-        const double dSize = static_cast<const AudioFileInfo*>(List().GetItemData(nRow))->sizeMB;
+        const double dSize = Dlg().EntryAt(nRow)->info.sizeMB;
         EXPECT_EQ(List().GetItemText(nRow, COLUMN_SIZE), QString::asprintf("%.2f", dSize));
         EXPECT_LE(dSize, dPrevious);
         dPrevious = dSize;

@@ -121,6 +121,6 @@ FileListTotals MainWindowTest::RowTotals() const
 {
     FileListTotals totals;
     for (int nRow = 0; nRow < m_pDlg->FileList().GetItemCount(); ++nRow)
-        totals.Add(*static_cast<const AudioFileInfo*>(m_pDlg->FileList().GetItemData(nRow)));
+        totals.Add(m_pDlg->EntryAt(nRow)->info);
     return totals;
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "batch/TaskMaker.h"
+#include "filelist/TaskMaker.h"
 #include "settings/ConversionSettings.h"
 #include "tests/support/FlacFixture.h"
 #include "tests/support_qt/QtTestApp.h"

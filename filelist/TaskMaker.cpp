@@ -1,4 +1,4 @@
-#include "batch/TaskMaker.h"
+#include "filelist/TaskMaker.h"
 
 std::string DestinationFileName(const std::string& strName)
 {
