@@ -100,7 +100,6 @@ void CVESKDlg::OnAddFiles()
 
 void CVESKDlg::StopLoad()
 {
-    m_bBusy = 0;
     if (m_pLoad)
         m_pLoad->bContinue.store(0, std::memory_order_release);
     // A thread still inside a probe message box is left to end by itself:
@@ -118,7 +117,6 @@ void CVESKDlg::BeginLoad(const QStringList& paths)
 
     m_pList->setUpdatesEnabled(false);
     m_pProcessing->BeginWait();
-    m_bBusy = 1;
     setWindowTitle(QString::fromUtf8(kLoadingTitle));
 
     m_pLoad = std::make_shared<CFileListLoadJob>(++m_nLastLoadId, std::move(chosen));
@@ -173,7 +171,6 @@ void CVESKDlg::OnLoadFinished(uint64_t nLoadId)
     m_pList->setUpdatesEnabled(true);
     m_pList->SortItems(0, m_pList->GetItemCount() - 1, true);
 
-    m_bBusy = 0;
     m_pLoad.reset();
     SetTimer(TIMER_LIST_STATUS, kListStatusDelayMs);
     setWindowTitle(QString::fromUtf8(kTitle));
@@ -187,7 +184,6 @@ void CVESKDlg::OnLoadCancel()
     // The load stops before its next file; the rows it added stay and are
     // sorted when it has finished.
     g_bListBusy = true;
-    m_bBusy = 0;
     m_queuedPaths.clear();
     if (m_pLoad)
         m_pLoad->bContinue.store(0, std::memory_order_release);

@@ -213,7 +213,7 @@ void CVESKDlg::SetUpFileList()
     connect(m_pList, &CReportCtrl::ReportSorted, this, &CVESKDlg::OnReportSorted);
     connect(m_pList, &CReportCtrl::ReportEdited, this, &CVESKDlg::OnReportEdited);
     connect(m_pList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (!g_bListBusy && !m_bBusy)
+        if (!g_bListBusy && !IsListBusy())
             RefreshSelectionStatus();
     });
     m_pList->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -443,9 +443,16 @@ void CVESKDlg::RefreshSelectionStatus()
 
 // --------------------------------------------------------------- conversion
 
+bool CVESKDlg::IsListBusy() const
+{
+    // A load is busy until it has finished or was told to stop.
+    const bool bLoadRunning = m_pLoad && m_pLoad->bContinue.load(std::memory_order_acquire) != 0;
+    return m_bBusy || m_bClosing || bLoadRunning;
+}
+
 void CVESKDlg::ConvertEntries(bool bSelectedOnly)
 {
-    if (g_bListBusy || m_bBusy)
+    if (g_bListBusy || IsListBusy())
         return;
     if (!bSelectedOnly && m_pList->GetItemCount() == 0)
         return;
@@ -494,7 +501,6 @@ void CVESKDlg::OnCloseSequence(bool bStopLoad)
         }
         StopLoad();
     }
-    m_bBusy = 1;
     m_bClosing = true;
 
     // Told to end during a conversion (a signal reaches the window under the

@@ -145,6 +145,9 @@ private:
     void OnRename();
     void OnReportEdited(int nRow, int nColumn);
     bool RefuseWhileLoading() const;
+    // While a load, a removal or a select-all runs, or the window closes, row
+    // changes do not refresh the selection pane and nothing is converted.
+    bool IsListBusy() const;
     // Removes the row fnNextRow names, with its entry, until it names none (-1).
     void RemoveRows(const std::function<int()>& fnNextRow);
     int FirstSelectedRow() const;
@@ -160,8 +163,7 @@ private:
     CProcessing* m_pProcessing = nullptr;
 
     CFileList m_files;
-    // 1 while a load, a removal or a select-all runs: row changes do not
-    // refresh the selection pane, and nothing is converted.
+    // 1 while a removal or a select-all runs (see IsListBusy).
     int m_bBusy = 0;
     bool m_bClosing = false;
     bool m_bFirstPaint = true;
