@@ -3,6 +3,8 @@
 # a user's system would meet it: control fields and file list, the unpacked
 # programs, lintian, the AppStream entry, the manual pages and the completion.
 #   tests/package/check_package.sh [BUILD_DIR]     (default: build)
+# Besides the packaging tools it uses sox (the fixture) and ffprobe (reading
+# the MP3 independently), both installed by scripts/setup.sh.
 set -uo pipefail
 
 BUILD=$(realpath "${1:-build}")
@@ -31,14 +33,15 @@ DEB="$BUILD/kestrune_${VERSION}_$(dpkg --print-architecture).deb"
 pass "package built: ${DEB#"$BUILD"/}"
 
 # -------------------------------------------------------- control fields
-control=$(dpkg-deb -I "$DEB")
 field() { dpkg-deb -f "$DEB" "$1"; }
+echo "== dpkg-deb -I"
+dpkg-deb -I "$DEB" control
 check "Package is kestrune" test "$(field Package)" = kestrune
 check "Version is $VERSION" test "$(field Version)" = "$VERSION"
 check "Architecture is the machine's" test "$(field Architecture)" = "$(dpkg --print-architecture)"
 check "Section is sound" test "$(field Section)" = sound
-check "Maintainer has an address" grep -qE '^ Maintainer: .+ <[^@ ]+@[^@ ]+>$' <<<"$control"
-check "Homepage is set" grep -qE '^ Homepage: https://' <<<"$control"
+check "Maintainer has an address" grep -qE '^.+ <[^@ ]+@[^@ ]+>$' <<<"$(field Maintainer)"
+check "Homepage is set" grep -qE '^https://' <<<"$(field Homepage)"
 check "Description has a synopsis and a long text" \
   test "$(field Description | head -1)" != "" -a "$(field Description | wc -l)" -gt 2
 # Worked out by dpkg-shlibdeps from what the programs and the library link.
