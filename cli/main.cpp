@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "KestruneVersion.h"
 #include "batch/TaskMaker.h"
 #include "cli/CliOptions.h"
 #include "cli/TerminalBatch.h"
@@ -116,7 +117,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (parsed.options.showVersion) {
-        std::printf("kestrune-batch %s\n", KESTRUNE_VERSION);
+        std::printf("kestrune-batch %s\n", kKestruneVersion);
         return 0;
     }
 

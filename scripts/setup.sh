@@ -16,6 +16,8 @@ PACKAGES=(
   libbenchmark-dev flac sox lame ffmpeg
   # screenshots of the windows
   xvfb xauth
+  # the Debian package and its checks
+  dpkg-dev appstream lintian groff man-db bash-completion
 )
 
 missing=()

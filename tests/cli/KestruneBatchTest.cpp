@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "KestruneVersion.h"
 #include "platform/Tick.h"
 #include "tests/support/FlacFixture.h"
 #include "tests/support/Mp3Check.h"
@@ -153,7 +154,7 @@ TEST_F(KestruneBatchTest, BadOptionsPrintOneLineAndExitWithTwo)
     const RunResult help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: kestrune-batch", 0), 0u);
-    EXPECT_EQ(Run({"--version"}).out.rfind("kestrune-batch ", 0), 0u);
+    EXPECT_EQ(Run({"--version"}).out, std::string("kestrune-batch ") + kKestruneVersion + "\n");
 }
 
 TEST_F(KestruneBatchTest, InterruptCancelsTheBatch)
