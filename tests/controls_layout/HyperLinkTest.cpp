@@ -1,5 +1,6 @@
 // The hyperlink control: colours, fitting, tooltip, hover with real mouse
 // events, opening and the failure texts.
+#include <QApplication>
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
@@ -148,6 +149,22 @@ TEST_F(HyperLinkTest, HoverUnderlinesUntilPointerLeaves)
 
     QTest::mouseMove(&m_parent, QPoint(350, 150));
     QTRY_VERIFY_WITH_TIMEOUT(!pLink->IsHovering(), 1000);
+    EXPECT_FALSE(pLink->font().underline());
+    EXPECT_EQ(pLink->palette().color(QPalette::WindowText), kLink);
+}
+
+TEST_F(HyperLinkTest, LeaveEndsTheHoverWhateverThePointerPositionSays)
+{
+    // Some desktops (Wayland) stop updating the pointer position once the
+    // pointer has left the window: only the leave event tells.
+    CHyperLink* pLink = MakeLink("https://example.org", QRect(20, 20, 200, 20), Qt::AlignLeft | Qt::AlignTop);
+    ShowParent();
+    QTest::mouseMove(pLink, QPoint(3, 3));
+    QTRY_VERIFY(pLink->IsHovering());
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(pLink, &leave);
+    EXPECT_FALSE(pLink->IsHovering());
     EXPECT_FALSE(pLink->font().underline());
     EXPECT_EQ(pLink->palette().color(QPalette::WindowText), kLink);
 }
