@@ -157,6 +157,17 @@ TEST_F(ReportColumnsTest, DividerDoubleClickFitsTheContentsOnly)
         EXPECT_EQ(change.at(2).toInt(), nWidth) << "the title was fitted first";
 }
 
+TEST_F(ReportColumnsTest, FittingMeasuresRowsFarFromTheView)
+{
+    const QString strLong = QString(120, QChar(u'W')) + ".flac";
+    AddRow(strLong);
+    for (int i = 0; i < 1500; ++i)
+        AddRow("a.flac");
+    m_pList->scrollToBottom();
+    m_pList->AutoSizeColumns(0, false);
+    EXPECT_GE(m_pList->GetColumnWidth(0), m_pList->fontMetrics().horizontalAdvance(strLong));
+}
+
 TEST_F(ReportColumnsTest, ColumnDroppedAmongHiddenOnesLandsAtTheLeftmostVisiblePlace)
 {
     m_pList->ShowColumn(4, false);
