@@ -13,29 +13,13 @@
 #include <memory>
 #include <xcb/xcb.h>
 
+#include "platform/qt/MotifWmHints.h"
 #include "platform/qt/TemplateDialog.h"
 #include "resources/Resource.h"
 #include "tests/support_qt/QtTestApp.h"
 #include "ui/AboutDlg.h"
 
 namespace {
-
-// _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status. In
-// both sets bit 0 means "all but the bits given".
-constexpr uint32_t kHintsFunctions = 1u << 0;
-constexpr uint32_t kHintsDecorations = 1u << 1;
-constexpr uint32_t kFuncMinimize = 1u << 3;
-constexpr uint32_t kFuncMaximize = 1u << 4;
-constexpr uint32_t kFuncClose = 1u << 5;
-constexpr uint32_t kDecorMinimize = 1u << 5;
-constexpr uint32_t kDecorMaximize = 1u << 6;
-
-struct MotifHints
-{
-    uint32_t flags = 0;
-    uint32_t functions = 0;
-    uint32_t decorations = 0;
-};
 
 xcb_connection_t* Connection()
 {
@@ -44,13 +28,13 @@ xcb_connection_t* Connection()
 }
 
 // The window's hints; none stored reads as no flags (the window manager's defaults).
-MotifHints ReadMotifHints(const QWidget& window)
+MotifWmHints ReadMotifHints(const QWidget& window)
 {
     xcb_connection_t* pConnection = Connection();
     const char* const pszName = "_MOTIF_WM_HINTS";
     xcb_intern_atom_reply_t* pAtom = xcb_intern_atom_reply(
         pConnection, xcb_intern_atom(pConnection, 1, static_cast<uint16_t>(std::strlen(pszName)), pszName), nullptr);
-    MotifHints hints;
+    MotifWmHints hints;
     if (!pAtom)
         return hints;
     xcb_get_property_reply_t* pReply = xcb_get_property_reply(
@@ -60,7 +44,9 @@ MotifHints ReadMotifHints(const QWidget& window)
         nullptr);
     if (pReply && pReply->format == 32 && xcb_get_property_value_length(pReply) >= 12) {
         const auto* pValues = static_cast<const uint32_t*>(xcb_get_property_value(pReply));
-        hints = {pValues[0], pValues[1], pValues[2]};
+        hints.flags = pValues[0];
+        hints.functions = pValues[1];
+        hints.decorations = pValues[2];
     }
     std::free(pReply);
     std::free(pAtom);
@@ -80,7 +66,8 @@ bool Allows(uint32_t nFlags, uint32_t nFlag, uint32_t nSet, uint32_t nBit)
 TEST(WindowManagerHints, DialogsOfferOnlyTheTitleBarButtonsTheyAskFor)
 {
     TestApplication();
-    ASSERT_NE(Connection(), nullptr) << "needs Qt's X11 platform, not " << QGuiApplication::platformName().toStdString();
+    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb") << "needs Qt's X11 platform and an X server";
+    ASSERT_NE(Connection(), nullptr);
 
     struct Case
     {
@@ -102,12 +89,12 @@ TEST(WindowManagerHints, DialogsOfferOnlyTheTitleBarButtonsTheyAskFor)
         const std::unique_ptr<QWidget> pWindow = c.make();
         pWindow->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-        const MotifHints h = ReadMotifHints(*pWindow);
-        EXPECT_EQ(Allows(h.flags, kHintsFunctions, h.functions, kFuncMinimize), c.bMinimize);
-        EXPECT_EQ(Allows(h.flags, kHintsFunctions, h.functions, kFuncMaximize), c.bMaximize);
-        EXPECT_EQ(Allows(h.flags, kHintsFunctions, h.functions, kFuncClose), c.bClose);
-        EXPECT_EQ(Allows(h.flags, kHintsDecorations, h.decorations, kDecorMinimize), c.bMinimize);
-        EXPECT_EQ(Allows(h.flags, kHintsDecorations, h.decorations, kDecorMaximize), c.bMaximize);
+        const MotifWmHints h = ReadMotifHints(*pWindow);
+        EXPECT_EQ(Allows(h.flags, kMwmHintsFunctions, h.functions, kMwmFuncMinimize), c.bMinimize);
+        EXPECT_EQ(Allows(h.flags, kMwmHintsFunctions, h.functions, kMwmFuncMaximize), c.bMaximize);
+        EXPECT_EQ(Allows(h.flags, kMwmHintsFunctions, h.functions, kMwmFuncClose), c.bClose);
+        EXPECT_EQ(Allows(h.flags, kMwmHintsDecorations, h.decorations, kMwmDecorMinimize), c.bMinimize);
+        EXPECT_EQ(Allows(h.flags, kMwmHintsDecorations, h.decorations, kMwmDecorMaximize), c.bMaximize);
     }
 }
 

@@ -50,7 +50,7 @@ CReportCtrl::CReportCtrl(QWidget* pParent)
     pHeader->setSortIndicatorShown(false);
     pHeader->setSortIndicator(-1, Qt::AscendingOrder);
     // Fitting a column to its contents measures every row, not only those
-    // near the view: a long line far up a log must not be cut.
+    // near the view, so a long text far from it is not cut.
     pHeader->setResizeContentsPrecision(-1);
     pHeader->viewport()->installEventFilter(this);
     connect(pHeader, &QHeaderView::sectionClicked, this, &CReportCtrl::OnColumnClick);
