@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/MessageBox.h"
+#include "tests/support_qt/QtTestApp.h"
 #include "ui/controls/HyperLink.h"
 
 namespace {
@@ -160,13 +161,24 @@ TEST_F(HyperLinkTest, LeaveEndsTheHoverWhateverThePointerPositionSays)
     CHyperLink* pLink = MakeLink("https://example.org", QRect(20, 20, 200, 20), Qt::AlignLeft | Qt::AlignTop);
     ShowParent();
     QTest::mouseMove(pLink, QPoint(3, 3));
-    QTRY_VERIFY(pLink->IsHovering());
+    ASSERT_TRUE(PumpEventsUntil([&] { return pLink->IsHovering(); }));
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(pLink, &leave);
     EXPECT_FALSE(pLink->IsHovering());
     EXPECT_FALSE(pLink->font().underline());
     EXPECT_EQ(pLink->palette().color(QPalette::WindowText), kLink);
+
+    // With a button held the leave waits for the release; the moves outside
+    // the link end the hover meanwhile.
+    QTest::mouseMove(&m_parent, QPoint(350, 150));
+    QTest::mouseMove(pLink, QPoint(4, 4));
+    ASSERT_TRUE(PumpEventsUntil([&] { return pLink->IsHovering(); }));
+    QTest::mousePress(pLink, Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseMove(pLink, QPoint(4, pLink->height() + 30));
+    EXPECT_FALSE(pLink->IsHovering());
+    QTest::mouseRelease(pLink, Qt::LeftButton, {}, QPoint(4, pLink->height() + 30));
+    EXPECT_TRUE(m_opened.empty());
 }
 
 TEST_F(HyperLinkTest, ClickOpensTargetAndMarksVisited)
