@@ -132,7 +132,8 @@ bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
 
 void CBatchRunner::RunBatch()
 {
-    SleepMs(500);
+    if (m_dwStartPauseMs > 0)
+        SleepMs(m_dwStartPauseMs);
     SetTimer(1, 1000);
     m_dwBatchStart.store(GetTickCount(), std::memory_order_release);
     m_nCurrentTask.store(0, std::memory_order_release);
