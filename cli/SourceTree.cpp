@@ -63,7 +63,9 @@ std::vector<SourceFile> CollectSources(const std::vector<std::string>& inputs, c
         }
         std::vector<std::string> found;
         CollectFolder(strPath, {}, found, fnReport);
-        std::sort(found.begin(), found.end());
+        // Component by component, so each folder's files stay together.
+        std::sort(found.begin(), found.end(),
+                  [](const std::string& a, const std::string& b) { return fs::path(a) < fs::path(b); });
         for (const std::string& strRelative : found) {
             const fs::path relative(strRelative);
             const std::string strFolder = relative.parent_path().empty() ? "" : relative.parent_path().string() + "/";
