@@ -265,6 +265,21 @@ TEST_F(KestruneBatchTest, FoldersAreMirroredAndBadFilesDoNotStopTheOthers)
     EXPECT_EQ(nFiles, 4);
 }
 
+TEST_F(KestruneBatchTest, StopOnErrorStartsNothingAfterTheFirstFailure)
+{
+    const fs::path lib = m_home.Path() / "in" / "lib";
+    MakeFlac("lib/1.flac", 44100, 2, 1.0);
+    std::string strDamaged = ReadFile(MakeFlac("lib/2.flac", 44100, 2, 1.0));
+    std::fill(strDamaged.begin() + strDamaged.size() / 3, strDamaged.begin() + strDamaged.size() / 3 + 4000, '\x55');
+    std::ofstream(lib / "2.flac", std::ios::binary | std::ios::trunc) << strDamaged;
+    MakeFlac("lib/3.flac", 44100, 2, 1.0);
+
+    const RunResult result = Run({"-j", "1", "--stop-on-error", "-o", OutDir().string(), lib.string()});
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    EXPECT_EQ(Mp3sUnder(OutDir()), std::set<std::string>{"1.mp3"});
+    EXPECT_NE(result.out.find("Converted 1, skipped 0, failed 1, not started 1"), std::string::npos) << result.out;
+}
+
 TEST_F(KestruneBatchTest, SkipExistingConvertsOnlyWhatIsNew)
 {
     const fs::path lib = m_home.Path() / "in" / "lib";
