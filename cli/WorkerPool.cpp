@@ -193,11 +193,14 @@ void CWorkerPool::FinishFile(Worker& worker, bool bConverted, const std::string&
         if (!worker.strDestination.empty())
             ::unlink(worker.strDestination.c_str());
         if (!m_bStopping) {
+            // The first error line names the cause; the status line only repeats the failure.
+            const auto itCause = std::find_if(worker.lines.begin(), worker.lines.end(), [](const Worker::Line& line) {
+                return line.nKind == LOG_ERROR && line.strText != kStatusErrorLine;
+            });
             std::string strReason = strDeathReason;
-            for (const Worker::Line& line : worker.lines)
-                if (strReason.empty() && line.nKind == LOG_ERROR && line.strText != kStatusErrorLine)
-                    strReason = line.strText;
-            m_summary.Fail(file.source.path, strReason.empty() ? "conversion failed" : strReason);
+            if (strReason.empty())
+                strReason = itCause != worker.lines.end() ? itCause->strText : "conversion failed";
+            m_summary.Fail(file.source.path, strReason);
             m_bHandOutEnded = m_bHandOutEnded || m_bStopOnError;
         }
     }

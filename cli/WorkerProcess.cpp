@@ -97,7 +97,7 @@ bool ConvertFile(const SourceFile& source, CRecordWriter& writer)
     if (!g_bStop)
         bConverted = batch.Run();
     g_pbRunning.store(nullptr, std::memory_order_release);
-    return bConverted && !g_bStop;
+    return bConverted;
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ make_source "$WORK/long/long.flac" "$LONG_SECONDS"
 
 printf 'kestrune-batch (default -j %s) against xargs -P %s per file; ratios are our time / the peer'"'"'s\n' \
   "$CORES" "$CORES"
-printf '%-24s %10s %14s %10s %11s %11s\n' set kestrune "flac|sox|lame" ffmpeg ours/pipe ours/ffmpeg
+printf '%-24s %10s %14s %10s %11s %11s %12s\n' set kestrune "flac|sox|lame" ffmpeg ours/pipe ours/ffmpeg ours/faster
 for set in short long; do
   folder="$WORK/$set"
   t_ours=$(best_time ours "$folder")
@@ -81,8 +81,10 @@ for set in short long; do
   t_ffmpeg=$(best_time each_file ffmpeg_one "$folder")
   if [ "$set" = short ]; then label="$SHORT_FILES files of ${SHORT_SECONDS} s"; else label="1 file of ${LONG_SECONDS} s"; fi
   awk -v l="$label" -v a="$t_ours" -v b="$t_pipe" -v c="$t_ffmpeg" \
-    'BEGIN { printf "%-24s %9.2fs %13.2fs %9.2fs %10.2fx %10.2fx\n", l, a, b, c, a/b, a/c }'
+    'BEGIN { printf "%-24s %9.2fs %13.2fs %9.2fs %10.2fx %10.2fx %11.2fx\n", l, a, b, c, a/b, a/c, a/(b<c?b:c) }'
 done
+echo "Targets: the short files at most 0.75 of the faster peer; the long file at most 0.75 of"
+echo "flac|sox|lame and 0.65 of ffmpeg."
 
 echo
 echo "kestrune-batch on the $SHORT_FILES files by job count"
