@@ -118,9 +118,10 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
             options.workerMode = true;
             continue;
         }
+        // Every option from here on, whatever it sets, reaches the workers as it was given.
+        options.optionArguments.push_back(strArg);
         if (strArg == "--skip-existing" || strArg == "--stop-on-error") {
             (strArg == "--skip-existing" ? options.skipExisting : options.stopOnError) = true;
-            options.optionArguments.push_back(strArg);
             continue;
         }
 
@@ -138,7 +139,6 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
             result.error = StringFormat("unknown option '%s'", strArg.c_str());
             return result;
         }
-        options.optionArguments.push_back(strArg);
         if (!value) {
             if (i + 1 >= args.size()) {
                 result.error = StringFormat("option '%s' needs a value", strName.c_str());

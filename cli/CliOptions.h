@@ -23,7 +23,7 @@ struct CliOptions
     // parent hands it on standard input.
     bool workerMode = false;
     // Every option argument as given (values included, files left out), so a
-    // worker is started with exactly the parent's options.
+    // worker is started with exactly the parent's options, new ones included.
     std::vector<std::string> optionArguments;
 };
 
