@@ -28,16 +28,16 @@ make_source() { # file seconds
     remix 1,2,3v0.5 1,2,4v0.5 tremolo 0.5 40 gain -9
 }
 
-# Best wall-clock seconds of RUNS runs of a command.
+# Wall-clock and CPU seconds (user + system, children included) of the
+# fastest of RUNS runs of a command. On a busy machine the CPU time shows what
+# the wall-clock time cannot: how much work each tool needs.
 best_time() {
-  local best=""
+  local best="999999 0"
   for _ in $(seq "$RUNS"); do
     rm -rf "$WORK/out" && mkdir -p "$WORK/out"
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    best=$(echo "$start $end ${best:-999999}" | awk '{t=$2-$1; print (t<$3)?t:$3}')
+    local TIMEFORMAT='%R %U %S' measured
+    measured=$({ time "$@" >/dev/null 2>&1; } 2>&1)
+    best=$(echo "$measured $best" | awk '{ if ($1 < $4) print $1, $2 + $3; else print $4, $5 }')
   done
   echo "$best"
 }
@@ -74,13 +74,15 @@ printf 'kestrune-batch (default -j %s) against xargs -P %s per file; ratios are 
 printf '%-24s %10s %14s %10s %11s %11s %12s\n' set kestrune "flac|sox|lame" ffmpeg ours/pipe ours/ffmpeg ours/faster
 for set in short long; do
   folder="$WORK/$set"
-  t_ours=$(best_time ours "$folder")
+  read -r t_ours c_ours <<<"$(best_time ours "$folder")"
   [ "$(find "$WORK/out" -name '*.mp3' | wc -l)" -eq "$(find "$folder" -name '*.flac' | wc -l)" ] ||
     { echo "kestrune-batch did not write every MP3"; exit 1; }
-  t_pipe=$(best_time each_file pipeline_one "$folder")
-  t_ffmpeg=$(best_time each_file ffmpeg_one "$folder")
+  read -r t_pipe c_pipe <<<"$(best_time each_file pipeline_one "$folder")"
+  read -r t_ffmpeg c_ffmpeg <<<"$(best_time each_file ffmpeg_one "$folder")"
   if [ "$set" = short ]; then label="$SHORT_FILES files of ${SHORT_SECONDS} s"; else label="1 file of ${LONG_SECONDS} s"; fi
   awk -v l="$label" -v a="$t_ours" -v b="$t_pipe" -v c="$t_ffmpeg" \
+    'BEGIN { printf "%-24s %9.2fs %13.2fs %9.2fs %10.2fx %10.2fx %11.2fx\n", l, a, b, c, a/b, a/c, a/(b<c?b:c) }'
+  awk -v l="  CPU time" -v a="$c_ours" -v b="$c_pipe" -v c="$c_ffmpeg" \
     'BEGIN { printf "%-24s %9.2fs %13.2fs %9.2fs %10.2fx %10.2fx %11.2fx\n", l, a, b, c, a/b, a/c, a/(b<c?b:c) }'
 done
 echo "Targets: the short files at most 0.75 of the faster peer; the long file at most 0.75 of"
@@ -88,10 +90,10 @@ echo "flac|sox|lame and 0.65 of ffmpeg."
 
 echo
 echo "kestrune-batch on the $SHORT_FILES files by job count"
-printf '%-6s %10s %10s\n' jobs time speed-up
+printf '%-6s %10s %10s %10s\n' jobs time speed-up "CPU time"
 t_one=""
 for jobs in $(seq 1 "$CORES"); do
-  t=$(best_time ours "$WORK/short" -j "$jobs")
+  read -r t c <<<"$(best_time ours "$WORK/short" -j "$jobs")"
   t_one=${t_one:-$t}
-  awk -v j="$jobs" -v t="$t" -v o="$t_one" 'BEGIN { printf "%-6s %9.2fs %9.2fx\n", j, t, o/t }'
+  awk -v j="$jobs" -v t="$t" -v o="$t_one" -v c="$c" 'BEGIN { printf "%-6s %9.2fs %9.2fx %9.2fs\n", j, t, o/t, c }'
 done
