@@ -28,8 +28,9 @@ void OnStop(int)
 
 void InstallStopHandler()
 {
-    // Ctrl+C reaches the whole process group; the parent decides and sends SIGTERM.
+    // Ctrl+C and a hang-up reach the whole process group; the parent decides and sends SIGTERM.
     std::signal(SIGINT, SIG_IGN);
+    std::signal(SIGHUP, SIG_IGN);
     struct sigaction action{};
     action.sa_handler = OnStop;
     sigemptyset(&action.sa_mask);

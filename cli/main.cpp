@@ -42,6 +42,7 @@ void InstallInterruptHandler()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);  // a closed terminal stops as cleanly as Ctrl+C
     // A worker that died shows as the end of its output, not as a signal here.
     std::signal(SIGPIPE, SIG_IGN);
 }
