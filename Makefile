@@ -1,7 +1,9 @@
 # Kestrune: thin wrapper over CMake (Ninja).
 #   make build   optimised build, programs in build/bin/
 #   make run     build and start the program
-#   make test    the whole suite under ASan+UBSan, threaded tests also under TSan
+#   make test    the whole suite under ASan+UBSan, threaded tests also under TSan,
+#                then the package checks
+#   make package Debian package build/kestrune_<version>_<arch>.deb
 #   make bench   benchmarks against flac | sox | lame and ffmpeg
 
 CMAKE_FLAGS ?=
@@ -10,7 +12,7 @@ export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS ?= halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp
 
-.PHONY: setup build run test test-asan test-tsan bench clean
+.PHONY: setup build run package test test-asan test-tsan test-package bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -22,7 +24,10 @@ build: setup
 run: build
 	build/bin/kestrune
 
-test: setup test-asan test-tsan
+package: build
+	cmake --build build --target package
+
+test: setup test-asan test-tsan test-package
 
 test-asan:
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZER=address -DKESTRUNE_BUILD_UI=ON -DKESTRUNE_BUILD_TESTS=ON $(CMAKE_FLAGS)
@@ -34,6 +39,12 @@ test-tsan:
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZER=thread -DKESTRUNE_BUILD_UI=OFF $(CMAKE_FLAGS)
 	cmake --build build-tsan -j $(JOBS)
 	ctest --test-dir build-tsan --output-on-failure -L threaded -j $(JOBS)
+
+# Builds the package from the optimised tree of `make build` (no extra tree)
+# and checks it: control fields, files, unpacked programs, lintian, AppStream,
+# manual pages, completion.
+test-package: build
+	bash tests/package/check_package.sh build
 
 bench: setup
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BUILD_UI=ON -DKESTRUNE_BUILD_TESTS=OFF -DKESTRUNE_BUILD_BENCH=ON $(CMAKE_FLAGS)

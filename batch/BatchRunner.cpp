@@ -10,6 +10,9 @@ namespace {
 
 const std::string kSeparator(99, '-');
 
+// Like WM_NULL: carries nothing, only wakes the queue.
+constexpr uint32_t kBatchDoneMessage = 0;
+
 double SecondsSince(uint32_t dwStart)
 {
     return static_cast<uint32_t>(GetTickCount() - dwStart) / 1000.0;
@@ -63,11 +66,26 @@ void CBatchRunner::RunWithMessageQueue(const CMessageQueue::Handler& fnHandle)
     SetMessageTarget(pQueue);
     g_pConvProg = this;
     m_bRunning.store(1, std::memory_order_release);
-    StartBatchThread();
-    const std::shared_ptr<CWorkerThread> pBatch = m_pBatchThread.Get();
-    while (!pBatch->HasEnded())
-        pQueue->WaitAndDispatch(fnHandle, 50);
-    pQueue->DispatchPending(fnHandle);
+    // The batch thread's last message says it is done, so the caller goes on
+    // at once rather than after its next poll (a pause for every file of a
+    // terminal batch).
+    auto pBatch = CWorkerThread::CreateSuspended([this, pQueue] {
+        RunBatch();
+        pQueue->Post(CMessage(kBatchDoneMessage));
+    });
+    m_pBatchThread.Set(pBatch);
+    pBatch->Resume();
+    bool bBatchDone = false;
+    const CMessageQueue::Handler fnHandleUntilDone = [&](CMessage& msg) {
+        if (msg.Id() == kBatchDoneMessage)
+            bBatchDone = true;
+        else
+            fnHandle(msg);
+    };
+    while (!bBatchDone)
+        pQueue->WaitAndDispatch(fnHandleUntilDone, 50);
+    while (!pBatch->Wait(kStageWaitMs)) {
+    }
 }
 
 bool CBatchRunner::WaitForStage(CThreadSlot& slot)
@@ -132,7 +150,8 @@ bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
 
 void CBatchRunner::RunBatch()
 {
-    SleepMs(500);
+    if (m_dwStartPauseMs > 0)
+        SleepMs(m_dwStartPauseMs);
     SetTimer(1, 1000);
     m_dwBatchStart.store(GetTickCount(), std::memory_order_release);
     m_nCurrentTask.store(0, std::memory_order_release);

@@ -20,6 +20,8 @@ class CBatchRunner : public CConvRunState
 public:
     // How long the runner waits for each stage thread of a file.
     static constexpr uint32_t kStageWaitMs = 10000;
+    // The window's pause before the first file.
+    static constexpr uint32_t kStartPauseMs = 500;
 
     // Waits for stage threads that outlived their bounded wait: they still
     // use this run state and their task.
@@ -39,6 +41,9 @@ public:
 
     // The first "stem (n).ext" for n = 2, 3, ... that does not exist.
     static std::string MakeUniquePath(const std::string& strPath);
+
+    // Set before the batch starts: 0 starts the first file at once.
+    uint32_t m_dwStartPauseMs = kStartPauseMs;
 
 private:
     // Converts one task; false when its destination folder could not be made.

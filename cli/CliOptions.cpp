@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <sched.h>
 
 #include "platform/Format.h"
 #include "settings/ConversionSettings.h"
@@ -83,6 +84,10 @@ const OptionNames kOutput{"-o", "--output"};
 const OptionNames kBitrate{"-b", "--bitrate"};
 const OptionNames kRate{"-r", "--rate"};
 const OptionNames kChannels{"-c", "--channels"};
+const OptionNames kJobs{"-j", "--jobs"};
+
+// More workers than this only cost memory.
+constexpr long kMaxJobs = 256;
 
 }  // namespace
 
@@ -109,6 +114,16 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
             options.showVersion = true;
             continue;
         }
+        if (strArg == "--worker") {
+            options.workerMode = true;
+            continue;
+        }
+        // Every option from here on, whatever it sets, reaches the workers as it was given.
+        options.optionArguments.push_back(strArg);
+        if (strArg == "--skip-existing" || strArg == "--stop-on-error") {
+            (strArg == "--skip-existing" ? options.skipExisting : options.stopOnError) = true;
+            continue;
+        }
 
         std::string strName = strArg;
         std::optional<std::string> value;
@@ -117,7 +132,7 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
             value = strArg.substr(nEquals + 1);
         }
         const OptionNames* pOption = nullptr;
-        for (const OptionNames* pCandidate : {&kOutput, &kBitrate, &kRate, &kChannels})
+        for (const OptionNames* pCandidate : {&kOutput, &kBitrate, &kRate, &kChannels, &kJobs})
             if (strName == pCandidate->pszShort || strName == pCandidate->pszLong)
                 pOption = pCandidate;
         if (!pOption) {
@@ -130,6 +145,7 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
                 return result;
             }
             value = args[++i];
+            options.optionArguments.push_back(*value);
         }
 
         if (pOption == &kOutput) {
@@ -150,6 +166,13 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
                 result.error = StringFormat("bad rate '%s' (auto or one of %s)", value->c_str(), FrequencyList().c_str());
                 return result;
             }
+        } else if (pOption == &kJobs) {
+            long nJobs = 0;
+            if (!ParseWholeNumber(*value, nJobs) || nJobs < 1 || nJobs > kMaxJobs) {
+                result.error = StringFormat("bad job count '%s' (1 to %ld)", value->c_str(), kMaxJobs);
+                return result;
+            }
+            options.jobs = static_cast<int>(nJobs);
         } else {
             options.channelMode = ChannelModeOf(*value);
             if (!options.channelMode) {
@@ -158,15 +181,18 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
             }
         }
     }
-    if (!options.showHelp && !options.showVersion && options.files.empty())
-        result.error = "no FLAC file given";
+    if (options.workerMode && !options.files.empty())
+        result.error = "a worker takes its files on standard input";
+    else if (!options.showHelp && !options.showVersion && !options.workerMode && options.files.empty())
+        result.error = "no FLAC file or folder given";
     return result;
 }
 
 std::string UsageText()
 {
-    return "Usage: kestrune-batch [OPTIONS] FILE...\n"
-           "Converts FLAC files into MP3 files.\n"
+    return "Usage: kestrune-batch [OPTIONS] FILE|FOLDER...\n"
+           "Converts FLAC files into MP3 files. Every .flac file below a FOLDER is\n"
+           "converted into the same sub-folders of the output folder.\n"
            "\n"
            "  -o, --output DIR        folder that receives the MP3 files\n"
            "  -b, --bitrate KBPS      constant bitrate: " +
@@ -176,10 +202,35 @@ std::string UsageText()
            FrequencyList() +
            "\n"
            "  -c, --channels auto|mono|stereo\n"
+           "  -j, --jobs N            files converted at once (default: the CPUs this\n"
+           "                          process may use, " +
+           std::to_string(DefaultJobCount()) +
+           " here)\n"
+           "      --skip-existing     skip a file whose MP3 already exists\n"
+           "      --stop-on-error     stop at the first file that fails\n"
            "  -h, --help              show this text\n"
            "      --version           show the version\n"
            "\n"
            "Unset options take the values of the program's settings (Config.ini).\n"
-           "Exit status: 0 when every file was converted, 1 when a file failed or was\n"
-           "skipped, 2 for a bad command line, 130 when interrupted.\n";
+           "A file that fails does not stop the others unless --stop-on-error is given;\n"
+           "a taken MP3 name gets a number, \"song (2).mp3\", and is never overwritten.\n"
+           "Exit status: 0 when every file was converted or skipped as existing, 1 when\n"
+           "a file failed or was refused, 2 for a bad command line, 130 when interrupted.\n";
+}
+
+std::vector<std::string> WorkerArguments(const CliOptions& options)
+{
+    std::vector<std::string> args{"--worker"};
+    args.insert(args.end(), options.optionArguments.begin(), options.optionArguments.end());
+    return args;
+}
+
+int DefaultJobCount()
+{
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (sched_getaffinity(0, sizeof(cpus), &cpus) != 0)
+        return 1;
+    const int nCount = CPU_COUNT(&cpus);
+    return nCount > 0 ? nCount : 1;
 }

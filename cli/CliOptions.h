@@ -12,7 +12,19 @@ struct CliOptions
     std::optional<int> bitrateIndex;
     std::optional<int> frequencyIndex;
     std::optional<int> channelMode;
-    std::vector<std::string> files;
+    std::vector<std::string> files;  // files and folders
+
+    // Library runs: parallel workers, skipping MP3s already there, stopping
+    // at the first failure.
+    std::optional<int> jobs;
+    bool skipExisting = false;
+    bool stopOnError = false;
+    // A worker process started by kestrune-batch: converts the files its
+    // parent hands it on standard input.
+    bool workerMode = false;
+    // Every option argument as given (values included, files left out), so a
+    // worker is started with exactly the parent's options, new ones included.
+    std::vector<std::string> optionArguments;
 };
 
 struct CliParseResult
@@ -24,3 +36,9 @@ struct CliParseResult
 CliParseResult ParseCommandLine(const std::vector<std::string>& args);
 
 std::string UsageText();
+
+// The command line of a worker process: the worker flag and the parent's options.
+std::vector<std::string> WorkerArguments(const CliOptions& options);
+
+// The number of CPUs this process may run on (its affinity mask), at least 1.
+int DefaultJobCount();

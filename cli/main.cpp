@@ -1,18 +1,26 @@
-// kestrune-batch: converts FLAC files into MP3 files from a terminal, with
-// the same probe, task making, batch runner and engine as the windowed program.
+// kestrune-batch: converts FLAC files and folders of them into MP3 files from
+// a terminal, with the same probe, task making, batch runner and engine as the
+// windowed program. The conversions run in worker processes of this program,
+// started in worker mode, so several files are converted at once.
+#include <algorithm>
 #include <csignal>
-#include <filesystem>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "KestruneVersion.h"
 #include "cli/CliOptions.h"
-#include "cli/TerminalBatch.h"
-#include "filelist/FileList.h"
-#include "filelist/TaskMaker.h"
+#include "cli/RunSummary.h"
+#include "cli/SourceProbe.h"
+#include "cli/TerminalLog.h"
+#include "cli/UserSettings.h"
+#include "cli/WorkerPool.h"
+#include "cli/WorkerProcess.h"
+#include "engine/ConvRunState.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
+#include "platform/Tick.h"
 #include "settings/ConversionSettings.h"
 
 namespace {
@@ -21,14 +29,11 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitInterrupted = 130;
 
-std::atomic<int32_t>* g_pbRunning = nullptr;
 volatile std::sig_atomic_t g_bInterrupted = 0;
 
 void OnInterrupt(int)
 {
     g_bInterrupted = 1;
-    if (g_pbRunning)
-        g_pbRunning->store(0, std::memory_order_release);  // lock-free: safe in a handler
 }
 
 void InstallInterruptHandler()
@@ -38,58 +43,43 @@ void InstallInterruptHandler()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);  // a closed terminal stops as cleanly as Ctrl+C
+    // A worker that died shows as the end of its output, not as a signal here.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
-// The user's settings as the windowed program would load them; the file is
-// read, never written.
-void LoadUserSettings(const CliOptions& options)
+// The files to convert: collected, checked against --skip-existing and
+// probed, in path order. What is skipped or refused is logged and counted.
+std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, RunSummary& summary)
 {
-    g_settings.outputFolder = DefaultOutputFolder();
-    g_settings.settingsFolder = GetSettingsFolder();
-    if (PathExists(SettingsFilePath()))
-        LoadSettings();
-    if (options.outputFolder) {
-        g_settings.outputFolder = *options.outputFolder;
-        if (g_settings.outputFolder.back() != '/')
-            g_settings.outputFolder += '/';
-    }
-    if (options.bitrateIndex)
-        g_settings.bitrateIndex = static_cast<int16_t>(*options.bitrateIndex);
-    if (options.frequencyIndex)
-        g_settings.frequencyIndex = static_cast<int16_t>(*options.frequencyIndex);
-    if (options.channelMode)
-        g_settings.channelMode = static_cast<int16_t>(*options.channelMode);
-}
-
-// Probes every file into the list and makes a task of each valid one;
-// reports the others as log lines. Returns the number skipped.
-int MakeTasks(const std::vector<std::string>& files, CTerminalBatch& batch)
-{
-    CFileList list;
-    int nSkipped = 0;
-    for (const std::string& strFile : files) {
-        // Absolute, so the log and the list of sources name the file unambiguously.
-        std::error_code ec;
-        const std::string strPath = std::filesystem::absolute(strFile, ec).lexically_normal().string();
-        std::optional<ProbedFile> probed = ProbePath(ec ? strFile : strPath);
-        if (!probed) {
-            batch.PrintLine(StringFormat("%s was not found.", strFile.c_str()), LOG_ERROR);
-            ++nSkipped;
+    const std::vector<SourceFile> sources =
+        CollectSources(options.files, g_settings.outputFolder, [&](const std::string& strFolder, const std::string& strReason) {
+            log.PrintLine(StringFormat("Cannot read folder %s: %s.", strFolder.c_str(), strReason.c_str()), LOG_ERROR);
+            summary.Fail(strFolder, strReason);
+        });
+    std::vector<PoolFile> files;
+    for (size_t i = 0; i < sources.size() && !g_bInterrupted; ++i) {
+        const SourceFile& source = sources[i];
+        if (options.skipExisting && PathExists(source.destination)) {
+            log.PrintLine(StringFormat("Skipped %s: %s exists.", source.path.c_str(), source.destination.c_str()),
+                          LOG_INFO);
+            ++summary.skipped;
             continue;
         }
-        if (probed->entry.info.invalid) {
-            if (probed->message.empty())
-                probed->message = StringFormat("Cannot convert %s: it cannot be read or holds no audio.",
-                                               probed->entry.FullPath().c_str());
-            batch.PrintLine(probed->message + " Skipped.", LOG_ERROR);
-            ++nSkipped;
+        std::string strReason;
+        const std::optional<FileListEntry> entry = ProbeSource(source.path, strReason);
+        if (!entry) {
+            log.PrintLine(strReason + " Skipped.", LOG_ERROR);
+            summary.Fail(source.path, strReason);
+            if (options.stopOnError) {
+                summary.notStarted = static_cast<int>(sources.size() - i - 1);
+                return {};
+            }
             continue;
         }
-        list.Add(std::move(probed->entry));
+        files.push_back({source, MakeSourceTask(source, *entry).m_nTotalSamples});
     }
-    for (CConversionTask& task : CFileList::MakeTasks(list.Entries()))
-        AddConversionTask(batch, std::move(task));
-    return nSkipped;
+    return files;
 }
 
 }  // namespace
@@ -101,32 +91,37 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kestrune-batch: %s (see --help)\n", parsed.error.c_str());
         return kExitUsage;
     }
-    if (parsed.options.showHelp) {
+    const CliOptions& options = parsed.options;
+    if (options.workerMode)
+        return RunWorker(options);
+    if (options.showHelp) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
-    if (parsed.options.showVersion) {
-        std::printf("kestrune-batch %s\n", KESTRUNE_VERSION);
+    if (options.showVersion) {
+        std::printf("kestrune-batch %s\n", kKestruneVersion);
         return 0;
     }
 
-    LoadUserSettings(parsed.options);
-    CTerminalBatch batch(stdout, ::isatty(STDOUT_FILENO) != 0);
-    const int nSkipped = MakeTasks(parsed.options.files, batch);
-    if (batch.m_arrTasks.empty())
-        return kExitFailed;
-
-    // The rings live as long as the process: a stage thread that outlives
-    // an interrupted batch may still touch them.
-    g_pDecodedRing = new SampleRing(kSampleRingCapacity);
-    g_pProcessedRing = new SampleRing(kSampleRingCapacity);
-
-    g_pbRunning = &batch.m_bRunning;
     InstallInterruptHandler();
-    const bool bFinished = batch.Run();
+    ApplyUserSettings(options);
+    CTerminalLog log(stdout, ::isatty(STDOUT_FILENO) != 0);
+    RunSummary summary;
+    const uint32_t dwStart = GetTickCount();
+    std::vector<PoolFile> files = GatherFiles(options, log, summary);
+
+    const int nJobs = options.jobs.value_or(DefaultJobCount());
+    // Longest first, so a long file started last does not keep one worker busy alone.
+    if (nJobs > 1)
+        std::stable_sort(files.begin(), files.end(),
+                         [](const PoolFile& a, const PoolFile& b) { return a.totalSamples > b.totalSamples; });
+    CWorkerPool pool(log, summary, WorkerArguments(options), nJobs, options.stopOnError);
+    if (!g_bInterrupted)
+        pool.Run(std::move(files), g_bInterrupted);
     if (g_bInterrupted) {
-        batch.PrintLine("Interrupted: conversion cancelled.", LOG_ERROR);
+        log.PrintLine("Interrupted: conversion cancelled.", LOG_ERROR);
         return kExitInterrupted;
     }
-    return bFinished && nSkipped == 0 ? 0 : kExitFailed;
+    PrintSummary(log, summary, static_cast<uint32_t>(GetTickCount() - dwStart) / 1000.0, pool.AudioSeconds());
+    return summary.failed.empty() && summary.notStarted == 0 ? 0 : kExitFailed;
 }

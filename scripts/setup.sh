@@ -10,12 +10,16 @@ PACKAGES=(
   libflac-dev libsox-dev libmp3lame-dev libsimpleini-dev
   # user interface
   qt6-base-dev qt6-svg-dev libgl-dev
+  # window-manager hints on X11
+  libxcb1-dev
   # tests and checks
   libgtest-dev libgmock-dev libmpg123-dev
   # benchmarks: the peers we compare with
   libbenchmark-dev flac sox lame ffmpeg
   # screenshots of the windows
   xvfb xauth
+  # the Debian package and its checks
+  dpkg-dev appstream lintian groff man-db bash-completion
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "KestruneVersion.h"
 #include "resources/Resource.h"
 #include "ui/controls/HyperLink.h"
 
@@ -32,6 +33,7 @@ CAboutDlg::CAboutDlg(QWidget* pParent)
 
 void CAboutDlg::OnInitDialog()
 {
+    GetDlgItemAs<QLabel>(IDC_VERSION)->setText(QStringLiteral("Version %1").arg(QString::fromLatin1(kKestruneVersion)));
     // Set before attaching, so the empty control shows the address.
     m_pHomepage->SetLinkTarget(QString::fromLatin1(kHomepageUrl));
     m_pHomepage->Attach();

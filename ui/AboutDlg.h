@@ -6,7 +6,7 @@ class CHyperLink;
 // The product's homepage, shown and opened by the About box.
 inline constexpr char kHomepageUrl[] = "https://kestrune.org/";
 
-// The About box: icon, name and a link to the homepage. Its title bar offers
+// The About box: icon, name, version and a link to the homepage. Its title bar offers
 // no close button; OK (or Escape) closes it.
 class CAboutDlg : public CTemplateDialog
 {

@@ -1,5 +1,7 @@
 #include "ui/ConvLog.h"
 
+#include <QHeaderView>
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 
@@ -41,6 +43,8 @@ void CConvLog::AddLine(const QString& strText, int nKind)
     m_list.SetItemText(nRow, kNumberColumn, QString::fromStdString(FormatLogNumber(nNumber)));
     m_list.SetItemText(nRow, kTimeColumn, strTime);
     m_list.SetItemText(nRow, kDescriptionColumn, strText);
+    m_nWidestText =
+        std::max(m_nWidestText, m_list.sizeHintForIndex(m_list.model()->index(nRow, kDescriptionColumn)).width());
     OnCustomDrawLog(nRow);
     // The new line is the last row: only the vertical position changes.
     m_list.scrollToBottom();
@@ -49,11 +53,12 @@ void CConvLog::AddLine(const QString& strText, int nKind)
 void CConvLog::Clear()
 {
     m_list.DeleteItems(RC_ITEM_ALL);
+    m_nWidestText = 0;
 }
 
 void CConvLog::FitDescription()
 {
-    m_list.AutoSizeColumns(kDescriptionColumn, false);
+    m_list.SetColumnWidth(kDescriptionColumn, std::max(m_nWidestText, m_list.header()->minimumSectionSize()));
 }
 
 int CConvLog::LineKind(int nRow) const

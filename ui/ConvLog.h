@@ -45,4 +45,8 @@ private:
     void OnCustomDrawLog(int nRow);
 
     CReportCtrl& m_list;
+    // Width the widest Description text needs, measured as each line is
+    // added: the column is fitted every second, and measuring a long log
+    // each time would stall the window.
+    int m_nWidestText = 0;
 };

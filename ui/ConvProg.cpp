@@ -111,6 +111,11 @@ void CConvProg::OnInitDialog()
     m_nCurrentTask.store(0, std::memory_order_release);
     m_nCurrentDone.store(0, std::memory_order_release);
     m_nOverallDone.store(0, std::memory_order_release);
+    // The batch thread sets them only after its first pause; until then the
+    // elapsed times count from the window's start, not from tick 0.
+    const uint32_t dwNow = GetTickCount();
+    m_dwFileStart.store(dwNow, std::memory_order_release);
+    m_dwBatchStart.store(dwNow, std::memory_order_release);
 
     m_log.SetUp();
     AddAnchors();

@@ -6,6 +6,22 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "platform/FileSystem.h"
+#include "platform/KnownFolders.h"
+
+namespace {
+
+// Where the tree starts: the user's desktop folder, else home.
+QString TopFolder()
+{
+    std::string strFolder = UserDirectory("DESKTOP");
+    if (strFolder.empty() || !IsDirectory(strFolder))
+        strFolder = HomeFolder();
+    return QString::fromStdString(strFolder);
+}
+
+}  // namespace
+
 // The chooser: checks a typed name itself, so the reaction to a name that is
 // no folder is the owner's and not the dialog's own warning box.
 class CFolderDialog::CBrowser : public QFileDialog
@@ -64,6 +80,9 @@ int CFolderDialog::DoModal()
     browser.setFileMode(QFileDialog::Directory);
     browser.setOption(QFileDialog::ShowDirsOnly);
     browser.setAcceptMode(QFileDialog::AcceptOpen);
+    // Not the toolkit's last folder: without an initial folder the chooser
+    // opens at the top, with nothing selected.
+    browser.setDirectory(TopFolder());
     QObject::connect(&browser, &QFileDialog::currentChanged, &browser, [&](const QString& strPath) {
         browser.Dispatch([&] { OnSelChanged(strPath); });
     });

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Converts a few minutes of generated audio with kestrune-batch and with two
-# peers doing the same work (same filters, rate, bitrate and quality), and
-# prints each peer's time as a ratio to ours, all measured in this run.
+# Converts generated audio with kestrune-batch and with two peers doing the
+# same work (same filters, rate, bitrate and quality), each peer run per file
+# under `xargs -P <cores>`, and prints kestrune-batch's time as a ratio to each
+# peer's, all measured in this run: a set of short files and one long file.
+# Then kestrune-batch's scaling over -j 1 .. cores on the short files.
 set -euo pipefail
 BUILD=${1:?usage: run.sh BUILD_DIR}
 PROGRAM="$BUILD/bin/kestrune-batch"
-SECONDS_OF_AUDIO=${KESTRUNE_BENCH_SECONDS:-180}
+SHORT_FILES=${KESTRUNE_BENCH_FILES:-8}
+SHORT_SECONDS=${KESTRUNE_BENCH_SHORT_SECONDS:-30}
+LONG_SECONDS=${KESTRUNE_BENCH_SECONDS:-180}
 RUNS=${KESTRUNE_BENCH_RUNS:-3}
+CORES=$(nproc)
 
 for tool in flac sox lame ffmpeg; do
   command -v "$tool" >/dev/null || { echo "missing $tool (make setup installs it)"; exit 1; }
@@ -18,51 +23,77 @@ export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config"
 mkdir -p "$HOME"
 
 # Music-like material: a chord with a slow tremolo over a little pink noise.
-make_source() { # file rate bits
-  sox -q -n -r "$2" -c 2 -b "$3" "$1" synth "$SECONDS_OF_AUDIO" sine 220 sine 277 sine 330 pinknoise \
+make_source() { # file seconds
+  sox -q -n -r 44100 -c 2 -b 16 "$1" synth "$2" sine 220 sine 277 sine 330 pinknoise \
     remix 1,2,3v0.5 1,2,4v0.5 tremolo 0.5 40 gain -9
 }
 
-# Best wall-clock seconds of RUNS runs of a command.
+# Wall-clock and CPU seconds (user + system, children included) of the
+# fastest of RUNS runs of a command. On a busy machine the CPU time shows what
+# the wall-clock time cannot: how much work each tool needs.
 best_time() {
-  local best=""
+  local best="999999 0"
   for _ in $(seq "$RUNS"); do
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    best=$(echo "$start $end ${best:-999999}" | awk '{t=$2-$1; print (t<$3)?t:$3}')
+    rm -rf "$WORK/out" && mkdir -p "$WORK/out"
+    local TIMEFORMAT='%R %U %S' measured
+    measured=$({ time "$@" >/dev/null 2>&1; } 2>&1)
+    best=$(echo "$measured $best" | awk '{ if ($1 < $4) print $1, $2 + $3; else print $4, $5 }')
   done
   echo "$best"
 }
 
-ours() { # source
-  rm -rf "$WORK/out"
-  "$PROGRAM" -o "$WORK/out" -b 128 -r auto -c auto "$1"
+ours() { # folder [options]
+  local folder=$1
+  shift
+  "$PROGRAM" -o "$WORK/out" -b 128 -r auto -c auto "$@" "$folder"
 }
 
-pipeline() { # source
+pipeline_one() { # source
   flac -s -d -c "$1" | sox -q -t wav - -t wav - rate 44100 lowpass 7000 highpass 100 | \
-    lame --silent -q 9 --cbr -b 128 - "$WORK/pipe.mp3"
+    lame --silent -q 9 --cbr -b 128 - "$WORK/out/$(basename "$1" .flac).mp3"
 }
 
-with_ffmpeg() { # source
-  ffmpeg -v error -y -i "$1" -af "lowpass=f=7000,highpass=f=100" -ar 44100 \
-    -c:a libmp3lame -b:a 128k -compression_level 9 "$WORK/ffmpeg.mp3"
+ffmpeg_one() { # source
+  ffmpeg -nostdin -v error -y -i "$1" -af "lowpass=f=7000,highpass=f=100" -ar 44100 \
+    -c:a libmp3lame -b:a 128k -compression_level 9 "$WORK/out/$(basename "$1" .flac).mp3"
+}
+export -f pipeline_one ffmpeg_one
+export WORK
+
+each_file() { # function folder
+  find "$2" -name '*.flac' -print0 | xargs -0 -P "$CORES" -I{} bash -c "$1 \"\$1\"" _ {}
 }
 
-printf '%-34s %10s %10s %10s %12s %12s\n' "input (${SECONDS_OF_AUDIO}s)" kestrune "flac|sox|lame" ffmpeg \
-  "pipe/ours" "ffmpeg/ours"
-for format in "44100 16" "48000 24"; do
-  read -r rate bits <<<"$format"
-  source="$WORK/source-$rate-$bits.flac"
-  make_source "$source" "$rate" "$bits"
-  t_ours=$(best_time ours "$source")
-  [ -f "$WORK/out/source-$rate-$bits.mp3" ] || { echo "kestrune-batch produced no MP3"; exit 1; }
-  t_pipe=$(best_time pipeline "$source")
-  t_ffmpeg=$(best_time with_ffmpeg "$source")
-  awk -v l="$rate Hz stereo $bits-bit" -v a="$t_ours" -v b="$t_pipe" -v c="$t_ffmpeg" \
-    'BEGIN { printf "%-34s %9.2fs %9.2fs %9.2fs %11.2fx %11.2fx\n", l, a, b, c, b/a, c/a }'
+mkdir -p "$WORK/short" "$WORK/long"
+make_source "$WORK/short/1.flac" "$SHORT_SECONDS"
+for i in $(seq 2 "$SHORT_FILES"); do cp "$WORK/short/1.flac" "$WORK/short/$i.flac"; done
+make_source "$WORK/long/long.flac" "$LONG_SECONDS"
+
+printf 'kestrune-batch (default -j %s) against xargs -P %s per file; ratios are our time / the peer'"'"'s\n' \
+  "$CORES" "$CORES"
+printf '%-24s %10s %14s %10s %11s %11s %12s\n' set kestrune "flac|sox|lame" ffmpeg ours/pipe ours/ffmpeg ours/faster
+for set in short long; do
+  folder="$WORK/$set"
+  read -r t_ours c_ours <<<"$(best_time ours "$folder")"
+  [ "$(find "$WORK/out" -name '*.mp3' | wc -l)" -eq "$(find "$folder" -name '*.flac' | wc -l)" ] ||
+    { echo "kestrune-batch did not write every MP3"; exit 1; }
+  read -r t_pipe c_pipe <<<"$(best_time each_file pipeline_one "$folder")"
+  read -r t_ffmpeg c_ffmpeg <<<"$(best_time each_file ffmpeg_one "$folder")"
+  if [ "$set" = short ]; then label="$SHORT_FILES files of ${SHORT_SECONDS} s"; else label="1 file of ${LONG_SECONDS} s"; fi
+  awk -v l="$label" -v a="$t_ours" -v b="$t_pipe" -v c="$t_ffmpeg" \
+    'BEGIN { printf "%-24s %9.2fs %13.2fs %9.2fs %10.2fx %10.2fx %11.2fx\n", l, a, b, c, a/b, a/c, a/(b<c?b:c) }'
+  awk -v l="  CPU time" -v a="$c_ours" -v b="$c_pipe" -v c="$c_ffmpeg" \
+    'BEGIN { printf "%-24s %9.2fs %13.2fs %9.2fs %10.2fx %10.2fx %11.2fx\n", l, a, b, c, a/b, a/c, a/(b<c?b:c) }'
 done
-echo "Ratios above 1 mean the peer took longer than kestrune-batch, whose time includes"
-echo "the batch runner's 500 ms pause before the first file."
+echo "Targets: the short files at most 0.75 of the faster peer; the long file at most 0.75 of"
+echo "flac|sox|lame and 0.65 of ffmpeg."
+
+echo
+echo "kestrune-batch on the $SHORT_FILES files by job count"
+printf '%-6s %10s %10s %10s\n' jobs time speed-up "CPU time"
+t_one=""
+for jobs in $(seq 1 "$CORES"); do
+  read -r t c <<<"$(best_time ours "$WORK/short" -j "$jobs")"
+  t_one=${t_one:-$t}
+  awk -v j="$jobs" -v t="$t" -v o="$t_one" -v c="$c" 'BEGIN { printf "%-6s %9.2fs %9.2fx %9.2fs\n", j, t, o/t, c }'
+done

@@ -16,6 +16,7 @@
 #include "platform/qt/DialogControls.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/MenuBuilder.h"
+#include "platform/qt/WindowManagerHints.h"
 #include "resources/Menus.h"
 
 namespace {
@@ -232,6 +233,14 @@ void CTemplateDialog::closeEvent(QCloseEvent* pEvent)
     // The window stays unless the handler ends or hides it.
     pEvent->ignore();
     OnClose();
+}
+
+void CTemplateDialog::showEvent(QShowEvent* pEvent)
+{
+    QDialog::showEvent(pEvent);
+    // The title bar offers only the buttons the frame asks for, also where
+    // it asks for none.
+    HintTitleBarWithoutButtons(*this);
 }
 
 void CTemplateDialog::keyPressEvent(QKeyEvent* pEvent)

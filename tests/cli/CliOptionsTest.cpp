@@ -42,7 +42,11 @@ TEST(CliOptions, BadCommandLinesAreRefusedWithAReason)
         {{"--bogus", "a.flac"}, "unknown option '--bogus'"},
         {{"a.flac", "-o"}, "option '-o' needs a value"},
         {{"--output=", "a.flac"}, "the output folder must not be empty"},
-        {{}, "no FLAC file given"},
+        {{}, "no FLAC file or folder given"},
+        {{"-j", "0", "a.flac"}, "bad job count '0'"},
+        {{"--jobs=x", "a.flac"}, "bad job count 'x'"},
+        {{"-j", "257", "a.flac"}, "bad job count '257'"},
+        {{"--worker", "a.flac"}, "a worker takes its files on standard input"},
     };
     for (const Case& c : cases) {
         const CliParseResult result = ParseCommandLine(c.args);
@@ -50,6 +54,43 @@ TEST(CliOptions, BadCommandLinesAreRefusedWithAReason)
     }
     EXPECT_EQ(Parse({"--help"}).error, "");
     EXPECT_TRUE(Parse({"--version"}).options.showVersion);
+}
+
+TEST(CliOptions, LibraryOptions)
+{
+    const CliParseResult result = Parse({"lib", "-j", "3", "--skip-existing", "--stop-on-error", "a.flac"});
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.options.jobs, 3);
+    EXPECT_TRUE(result.options.skipExisting);
+    EXPECT_TRUE(result.options.stopOnError);
+    EXPECT_EQ(result.options.files, (std::vector<std::string>{"lib", "a.flac"}));
+
+    const CliParseResult plain = Parse({"lib"});
+    EXPECT_FALSE(plain.options.jobs);
+    EXPECT_FALSE(plain.options.skipExisting);
+    EXPECT_FALSE(plain.options.stopOnError);
+    EXPECT_GE(DefaultJobCount(), 1);
+}
+
+// A worker must convert exactly as its parent was asked to, whatever options
+// the parent was given and in whichever spelling.
+TEST(CliOptions, WorkersGetTheParentsOptionsWithoutItsFiles)
+{
+    const CliParseResult parent =
+        Parse({"-b", "320", "lib", "--rate=22050", "-c", "mono", "--output", "/tmp/o", "-j", "4", "--skip-existing",
+               "--", "-odd.flac"});
+    ASSERT_EQ(parent.error, "");
+    const CliParseResult worker = ParseCommandLine(WorkerArguments(parent.options));
+    ASSERT_EQ(worker.error, "");
+    EXPECT_TRUE(worker.options.workerMode);
+    EXPECT_TRUE(worker.options.files.empty());
+    EXPECT_EQ(worker.options.bitrateIndex, parent.options.bitrateIndex);
+    EXPECT_EQ(worker.options.frequencyIndex, parent.options.frequencyIndex);
+    EXPECT_EQ(worker.options.channelMode, parent.options.channelMode);
+    EXPECT_EQ(worker.options.outputFolder, parent.options.outputFolder);
+    EXPECT_EQ(worker.options.jobs, parent.options.jobs);
+    EXPECT_EQ(worker.options.skipExisting, parent.options.skipExisting);
+    EXPECT_EQ(worker.options.optionArguments, parent.options.optionArguments);
 }
 
 }  // namespace

@@ -4,10 +4,14 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "KestruneVersion.h"
 #include "platform/Tick.h"
 #include "tests/support/FlacFixture.h"
 #include "tests/support/Mp3Check.h"
@@ -29,6 +33,66 @@ std::string ReadFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Polls until the condition holds or a minute has passed.
+bool WaitUntil(const std::function<bool()>& fnCondition)
+{
+    const uint32_t dwStart = GetTickCount();
+    while (!fnCondition()) {
+        if (GetTickCount() - dwStart > 60000)
+            return false;
+        SleepMs(10);
+    }
+    return true;
+}
+
+std::vector<pid_t> ChildrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string strName = entry.path().filename().string();
+        if (strName.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // "pid (comm) state ppid ...": the name may hold spaces, so read after its ')'.
+        const std::string strStat = ReadFile(entry.path() / "stat");
+        std::istringstream fields(strStat.substr(strStat.rfind(')') + 1));
+        std::string strState;
+        pid_t ppid = 0;
+        if (fields >> strState >> ppid && ppid == parent)
+            children.push_back(std::stoi(strName));
+    }
+    return children;
+}
+
+// The child of parent that has the file open.
+pid_t ChildHolding(pid_t parent, const std::string& strPath)
+{
+    for (pid_t child : ChildrenOf(parent)) {
+        std::error_code ec;
+        for (const fs::directory_entry& fd : fs::directory_iterator("/proc/" + std::to_string(child) + "/fd", ec))
+            if (fs::read_symlink(fd.path(), ec) == strPath)
+                return child;
+    }
+    return -1;
+}
+
+std::set<std::string> Mp3sUnder(const fs::path& dir)
+{
+    std::set<std::string> names;
+    if (fs::exists(dir))
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir))
+            if (entry.path().extension() == ".mp3")
+                names.insert(fs::relative(entry.path(), dir).string());
+    return names;
+}
+
+size_t CountOf(const std::string& strText, const std::string& strPart)
+{
+    size_t nCount = 0;
+    for (size_t nPos = strText.find(strPart); nPos != std::string::npos; nPos = strText.find(strPart, nPos + 1))
+        ++nCount;
+    return nCount;
 }
 
 class KestruneBatchTest : public ::testing::Test
@@ -72,6 +136,7 @@ protected:
     std::string MakeFlac(const std::string& strName, uint32_t nRate, uint32_t nChannels, double dSeconds)
     {
         const fs::path path = m_home.MakeDir("in") / strName;
+        fs::create_directories(path.parent_path());
         FlacFixtureShape shape;
         shape.sampleRate = nRate;
         shape.channels = nChannels;
@@ -153,24 +218,130 @@ TEST_F(KestruneBatchTest, BadOptionsPrintOneLineAndExitWithTwo)
     const RunResult help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: kestrune-batch", 0), 0u);
-    EXPECT_EQ(Run({"--version"}).out.rfind("kestrune-batch ", 0), 0u);
+    EXPECT_EQ(Run({"--version"}).out, std::string("kestrune-batch ") + kKestruneVersion + "\n");
 }
 
-TEST_F(KestruneBatchTest, InterruptCancelsTheBatch)
+TEST_F(KestruneBatchTest, FoldersAreMirroredAndBadFilesDoNotStopTheOthers)
 {
-    const std::string strLong = MakeFlac("long.flac", 44100, 2, 240.0);
-    const pid_t pid = Start({"-o", OutDir().string(), strLong, MakeFlac("next.flac", 44100, 2, 1.0)});
-    // Interrupt once the conversion has visibly started.
-    const uint32_t dwStart = GetTickCount();
-    while (ReadFile(m_home.Path() / "stdout").find("Destination:") == std::string::npos &&
-           GetTickCount() - dwStart < 60000)
-        SleepMs(10);
+    const fs::path lib = m_home.Path() / "in" / "lib";
+    MakeFlac("lib/A/01.flac", 44100, 2, 2.0);
+    MakeFlac("lib/B/01.flac", 44100, 2, 1.0);
+    MakeFlac("lib/B/02.FLAC", 22050, 1, 1.5);
+    std::ofstream(lib / "B" / "cover.jpg") << "not audio, not FLAC: left alone";
+    fs::create_directories(lib / "C");
+    std::ofstream(lib / "C" / "text.flac") << "not audio";
+    const std::string strWhole = ReadFile(MakeFlac("whole.flac", 44100, 2, 1.0));
+    std::ofstream(lib / "C" / "cut.flac", std::ios::binary) << strWhole.substr(0, 30);  // cut inside its header
+    std::string strDamaged = strWhole;
+    std::fill(strDamaged.begin() + strDamaged.size() / 3, strDamaged.begin() + strDamaged.size() / 3 + 4000, '\x55');
+    std::ofstream(lib / "C" / "damaged.flac", std::ios::binary) << strDamaged;
+
+    const RunResult result = Run({"-j", "2", "-o", OutDir().string(), lib.string()});
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    EXPECT_EQ(Mp3sUnder(OutDir()), (std::set<std::string>{"A/01.mp3", "B/01.mp3", "B/02.mp3"})) << result.out;
+    EXPECT_EQ(InspectMp3((OutDir() / "A" / "01.mp3").string()).samplesPerChannel, 2 * 44100);
+    EXPECT_EQ(InspectMp3((OutDir() / "B" / "01.mp3").string()).samplesPerChannel, 44100);
+    EXPECT_EQ(InspectMp3((OutDir() / "B" / "02.mp3").string()).samplesPerChannel, 33075);
+
+    EXPECT_NE(result.out.find("Converted 3, skipped 0, failed 3."), std::string::npos) << result.out;
+    for (const char* pszBad : {"text.flac: Invalid Flac File", "cut.flac: Invalid Flac File", "damaged.flac: "})
+        EXPECT_NE(result.out.find("Failed: " + (lib / "C").string() + "/" + pszBad), std::string::npos) << pszBad;
+    EXPECT_EQ(result.out.find("cover.jpg"), std::string::npos);
+
+    // Each file's lines stay together: its destination follows its source.
+    std::istringstream lines(result.out);
+    std::string strLine;
+    std::string strSource;
+    int nFiles = 0;
+    while (std::getline(lines, strLine)) {
+        if (const size_t nPos = strLine.find("Source:  "); nPos != std::string::npos) {
+            strSource = strLine.substr(nPos + 9);
+        } else if (const size_t nDest = strLine.find("Destination: "); nDest != std::string::npos) {
+            const std::string strDest = strLine.substr(nDest + 13);
+            const fs::path relative = fs::relative(fs::path(strSource.substr(0, strSource.size() - 1)), lib);
+            EXPECT_EQ(strDest, (OutDir() / relative).replace_extension("mp3").string() + ".") << result.out;
+            ++nFiles;
+        }
+    }
+    EXPECT_EQ(nFiles, 4);
+}
+
+TEST_F(KestruneBatchTest, StopOnErrorStartsNothingAfterTheFirstFailure)
+{
+    const fs::path lib = m_home.Path() / "in" / "lib";
+    MakeFlac("lib/1.flac", 44100, 2, 1.0);
+    std::string strDamaged = ReadFile(MakeFlac("lib/2.flac", 44100, 2, 1.0));
+    std::fill(strDamaged.begin() + strDamaged.size() / 3, strDamaged.begin() + strDamaged.size() / 3 + 4000, '\x55');
+    std::ofstream(lib / "2.flac", std::ios::binary | std::ios::trunc) << strDamaged;
+    MakeFlac("lib/3.flac", 44100, 2, 1.0);
+
+    const RunResult result = Run({"-j", "1", "--stop-on-error", "-o", OutDir().string(), lib.string()});
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    EXPECT_EQ(Mp3sUnder(OutDir()), std::set<std::string>{"1.mp3"});
+    EXPECT_NE(result.out.find("Converted 1, skipped 0, failed 1, not started 1"), std::string::npos) << result.out;
+}
+
+TEST_F(KestruneBatchTest, SkipExistingConvertsOnlyWhatIsNew)
+{
+    const fs::path lib = m_home.Path() / "in" / "lib";
+    MakeFlac("lib/A/01.flac", 44100, 2, 1.0);
+    MakeFlac("lib/02.flac", 44100, 2, 1.0);
+    ASSERT_EQ(Run({"-o", OutDir().string(), lib.string()}).exitCode, 0);
+    const auto tFirst = fs::last_write_time(OutDir() / "A" / "01.mp3");
+
+    MakeFlac("lib/A/03.flac", 44100, 2, 1.0);
+    const RunResult again = Run({"--skip-existing", "-o", OutDir().string(), lib.string()});
+    EXPECT_EQ(again.exitCode, 0) << again.out;
+    EXPECT_EQ(Mp3sUnder(OutDir()), (std::set<std::string>{"A/01.mp3", "02.mp3", "A/03.mp3"}));
+    EXPECT_EQ(fs::last_write_time(OutDir() / "A" / "01.mp3"), tFirst);
+    EXPECT_EQ(CountOf(again.out, " exists."), 2u);
+    EXPECT_NE(again.out.find("Converted 1, skipped 2, failed 0."), std::string::npos) << again.out;
+
+    // Without it a taken name is numbered, never overwritten.
+    EXPECT_EQ(Run({"-o", OutDir().string(), lib.string()}).exitCode, 0);
+    EXPECT_TRUE(fs::exists(OutDir() / "A" / "01 (2).mp3"));
+    EXPECT_EQ(fs::last_write_time(OutDir() / "A" / "01.mp3"), tFirst);
+}
+
+TEST_F(KestruneBatchTest, AKilledWorkerFailsOnlyItsFile)
+{
+    const std::string strLong = MakeFlac("lib/long.flac", 44100, 2, 240.0);
+    for (const char* pszShort : {"lib/a.flac", "lib/b.flac", "lib/c.flac"})
+        MakeFlac(pszShort, 44100, 2, 1.0);
+    const pid_t pid = Start({"-j", "2", "-o", OutDir().string(), (m_home.Path() / "in" / "lib").string()});
+    pid_t worker = -1;
+    // Longest first: one worker takes the long file; kill it once its MP3 is being written.
+    EXPECT_TRUE(WaitUntil([&] {
+        worker = ChildHolding(pid, strLong);
+        return worker > 0 && fs::exists(OutDir() / "long.mp3");
+    }));
+    kill(worker, SIGKILL);
+    const RunResult result = Finish(pid);
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    EXPECT_EQ(Mp3sUnder(OutDir()), (std::set<std::string>{"a.mp3", "b.mp3", "c.mp3"})) << result.out;
+    for (const char* pszShort : {"a.mp3", "b.mp3", "c.mp3"})
+        EXPECT_EQ(InspectMp3((OutDir() / pszShort).string()).samplesPerChannel, 44100);
+    EXPECT_NE(result.out.find("Failed: " + strLong + ": The worker converting " + strLong +
+                              " was ended by signal SIGKILL."),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("Converted 3, skipped 0, failed 1."), std::string::npos);
+}
+
+TEST_F(KestruneBatchTest, InterruptStopsEveryWorkerAndLeavesNoPartialMp3)
+{
+    const std::string strFirst = MakeFlac("long1.flac", 44100, 2, 240.0);
+    const std::string strSecond = MakeFlac("long2.flac", 44100, 2, 240.0);
+    const pid_t pid = Start({"-j", "2", "-o", OutDir().string(), strFirst, strSecond, MakeFlac("next.flac", 44100, 2, 1.0)});
+    // Interrupt once both long files are being written.
+    EXPECT_TRUE(WaitUntil([&] { return Mp3sUnder(OutDir()).size() == 2; }));
     kill(pid, SIGINT);
     const RunResult result = Finish(pid);
     EXPECT_EQ(result.exitCode, 130) << result.out << result.err;
-    EXPECT_NE(result.out.find("Converting status: ERROR."), std::string::npos);
+    EXPECT_EQ(CountOf(result.out, "Converting status: ERROR."), 2u) << result.out;
     EXPECT_NE(result.out.find("Interrupted: conversion cancelled."), std::string::npos);
-    EXPECT_FALSE(fs::exists(OutDir() / "next.mp3"));
+    EXPECT_EQ(Mp3sUnder(OutDir()), std::set<std::string>{});
+    EXPECT_EQ(ChildrenOf(pid), std::vector<pid_t>{});
 }
 
 }  // namespace

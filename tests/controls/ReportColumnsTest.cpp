@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -138,6 +139,33 @@ TEST_F(ReportColumnsTest, HiddenColumnsRefuseWidthChangesAndGatherAtTheLeft)
     m_pList->ShowColumn(3, true);
     EXPECT_EQ(m_pList->GetColumnWidth(3), 85);
     EXPECT_EQ(VisualIndex(3), 7);
+}
+
+TEST_F(ReportColumnsTest, DividerDoubleClickFitsTheContentsOnly)
+{
+    // "Channel" is wider than the "2" below it: the list's own reaction would
+    // first fit the title, then ours the contents.
+    AddRow("a.flac");
+    QHeaderView* pHeader = m_pList->header();
+    QSignalSpy resized(pHeader, &QHeaderView::sectionResized);
+    emit pHeader->sectionHandleDoubleClicked(7);
+
+    const int nWidth = m_pList->GetColumnWidth(7);
+    EXPECT_LT(nWidth, pHeader->sectionSizeHint(7));
+    ASSERT_FALSE(resized.isEmpty());
+    for (const QList<QVariant>& change : resized)
+        EXPECT_EQ(change.at(2).toInt(), nWidth) << "the title was fitted first";
+}
+
+TEST_F(ReportColumnsTest, FittingMeasuresRowsFarFromTheView)
+{
+    const QString strLong = QString(120, QChar(u'W')) + ".flac";
+    AddRow(strLong);
+    for (int i = 0; i < 1500; ++i)
+        AddRow("a.flac");
+    m_pList->scrollToBottom();
+    m_pList->AutoSizeColumns(0, false);
+    EXPECT_GE(m_pList->GetColumnWidth(0), m_pList->fontMetrics().horizontalAdvance(strLong));
 }
 
 TEST_F(ReportColumnsTest, ColumnDroppedAmongHiddenOnesLandsAtTheLeftmostVisiblePlace)

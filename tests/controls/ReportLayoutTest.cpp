@@ -87,4 +87,23 @@ TEST_F(ReportLayoutTest, DamagedValuesAreReadAsFarAsTheyMakeSense)
     EXPECT_EQ(pRestored->SortKeys(), (std::vector<ColumnSortInfo>{{5, 1}}));
 }
 
+TEST_F(ReportLayoutTest, StoredSortKeysAreCappedAtSixWithoutRepeatedColumns)
+{
+    struct Case
+    {
+        std::vector<uint8_t> stored;
+        std::vector<ColumnSortInfo> restored;
+    };
+    const Case cases[] = {
+        {Records({0, 1, 1, 0, 2, 1, 3, 0, 4, 1, 5, 0, 6, 1, 7, 0}), {{0, 1}, {1, 0}, {2, 1}, {3, 0}, {4, 1}, {5, 0}}},
+        {Records({3, 0, 0, 1, 3, 1, 5, 1, 0, 0}), {{3, 0}, {0, 1}, {5, 1}}},
+        // Repeats do not count towards the six.
+        {Records({1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 0}), {{1, 1}, {2, 0}}},
+    };
+    for (const Case& c : cases) {
+        ProfileStore::WriteBinary("FileList", "SortEx", c.stored.data(), c.stored.size());
+        EXPECT_EQ(RestoredList()->SortKeys(), c.restored) << c.stored.size() / 8 << " stored";
+    }
+}
+
 }  // namespace

@@ -35,6 +35,37 @@ TEST_F(ReportRowsTest, StateFiltersMatchRowsHavingEveryFlag)
     EXPECT_FALSE(m_pList->SetItemStates(9, RC_ITEM_SELECTED));
 }
 
+TEST_F(ReportRowsTest, CheckingAllRowsInCheckModeTwoLeavesOnlyTheFirstChecked)
+{
+    struct Case
+    {
+        int nCheckMode;
+        std::vector<int> checked;
+    };
+    const Case cases[] = {{1, {0, 1, 2, 3}}, {2, {0}}};
+    m_pList->SetExtendedStyle(LVS_EX_CHECKBOXES);
+    for (int i = 0; i < 4; ++i)
+        AddRow(QString("%1.flac").arg(i));
+    const auto checkedRows = [this] {
+        std::vector<int> rows;
+        for (int r = 0; r < m_pList->GetItemCount(); ++r)
+            if (m_pList->GetItemStates(r) & RC_ITEM_CHECKED)
+                rows.push_back(r);
+        return rows;
+    };
+    for (const Case& c : cases) {
+        m_pList->SetCheckMode(c.nCheckMode);
+        m_pList->SetAllItemStates(RC_ITEM_ALL, RC_ITEM_UNCHECKED);
+        EXPECT_EQ(m_pList->SetAllItemStates(RC_ITEM_ALL, RC_ITEM_CHECKED), 4);
+        EXPECT_EQ(checkedRows(), c.checked) << "check mode " << c.nCheckMode;
+    }
+
+    // Checking one row in mode 2 unchecks the checked rows after it only.
+    m_pList->SetItemStates(2, RC_ITEM_CHECKED);
+    m_pList->SetItemStates(1, RC_ITEM_CHECKED);
+    EXPECT_EQ(checkedRows(), (std::vector<int>{0, 1}));
+}
+
 TEST_F(ReportRowsTest, DeleteItemsRemovesMatchingRowsAndKeepsTheOthersInOrder)
 {
     for (int i = 0; i < 7; ++i)

@@ -7,6 +7,8 @@
 #include <QListView>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -121,6 +123,45 @@ TEST_F(FolderDialogTest, OpensAtInitialFolderAndReturnsIt)
     EXPECT_TRUE(dlg.m_bSawBrowserBeforeShown);
     EXPECT_TRUE(dlg.m_bBrowserSetDuringInit);
     EXPECT_TRUE(dlg.BrowserCleared());
+}
+
+TEST_F(FolderDialogTest, WithoutInitialFolderOpensAtTheDesktopElseHome)
+{
+    // A chooser accepted elsewhere first, so the toolkit has a last folder of
+    // its own to fall back on.
+    CFolderDialog earlier("Specify the Output Folder", m_strFolder + "/sub");
+    WhenChooserShown([](QFileDialog& chooser) { Accept(chooser); });
+    ASSERT_EQ(earlier.DoModal(), 1);
+
+    const QString strHome = QString::fromStdString(m_home.Path().string());
+    m_home.MakeDir("Desk");
+    struct Case
+    {
+        const char* pszUserDirs;  // nullptr: no user-dirs.dirs
+        QString strOpensAt;
+    };
+    const Case cases[] = {
+        {"XDG_DESKTOP_DIR=\"$HOME/Desk\"\n", strHome + "/Desk"},
+        {nullptr, strHome},
+        {"XDG_DESKTOP_DIR=\"$HOME/Gone\"\n", strHome},
+    };
+    const std::filesystem::path userDirs = m_home.Path() / ".config" / "user-dirs.dirs";
+    for (const Case& c : cases) {
+        std::filesystem::remove(userDirs);
+        if (c.pszUserDirs) {
+            std::filesystem::create_directories(userDirs.parent_path());
+            std::ofstream(userDirs) << c.pszUserDirs;
+        }
+        CFolderDialog dlg("Specify the Output Folder");
+        QString strOpenedAt;
+        WhenChooserShown([&](QFileDialog& chooser) {
+            strOpenedAt = chooser.directory().absolutePath();
+            chooser.reject();
+        });
+        EXPECT_EQ(dlg.DoModal(), 2);
+        EXPECT_EQ(strOpenedAt.toStdString(), c.strOpensAt.toStdString())
+            << (c.pszUserDirs ? c.pszUserDirs : "no user-dirs.dirs");
+    }
 }
 
 TEST_F(FolderDialogTest, TypedFolderNameIsChosen)

@@ -1,5 +1,6 @@
 // The hyperlink control: colours, fitting, tooltip, hover with real mouse
 // events, opening and the failure texts.
+#include <QApplication>
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/MessageBox.h"
+#include "tests/support_qt/QtTestApp.h"
 #include "ui/controls/HyperLink.h"
 
 namespace {
@@ -150,6 +152,33 @@ TEST_F(HyperLinkTest, HoverUnderlinesUntilPointerLeaves)
     QTRY_VERIFY_WITH_TIMEOUT(!pLink->IsHovering(), 1000);
     EXPECT_FALSE(pLink->font().underline());
     EXPECT_EQ(pLink->palette().color(QPalette::WindowText), kLink);
+}
+
+TEST_F(HyperLinkTest, LeaveEndsTheHoverWhateverThePointerPositionSays)
+{
+    // Some desktops (Wayland) stop updating the pointer position once the
+    // pointer has left the window: only the leave event tells.
+    CHyperLink* pLink = MakeLink("https://example.org", QRect(20, 20, 200, 20), Qt::AlignLeft | Qt::AlignTop);
+    ShowParent();
+    QTest::mouseMove(pLink, QPoint(3, 3));
+    ASSERT_TRUE(PumpEventsUntil([&] { return pLink->IsHovering(); }));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(pLink, &leave);
+    EXPECT_FALSE(pLink->IsHovering());
+    EXPECT_FALSE(pLink->font().underline());
+    EXPECT_EQ(pLink->palette().color(QPalette::WindowText), kLink);
+
+    // With a button held the leave waits for the release; the moves outside
+    // the link end the hover meanwhile.
+    QTest::mouseMove(&m_parent, QPoint(350, 150));
+    QTest::mouseMove(pLink, QPoint(4, 4));
+    ASSERT_TRUE(PumpEventsUntil([&] { return pLink->IsHovering(); }));
+    QTest::mousePress(pLink, Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseMove(pLink, QPoint(4, pLink->height() + 30));
+    EXPECT_FALSE(pLink->IsHovering());
+    QTest::mouseRelease(pLink, Qt::LeftButton, {}, QPoint(4, pLink->height() + 30));
+    EXPECT_TRUE(m_opened.empty());
 }
 
 TEST_F(HyperLinkTest, ClickOpensTargetAndMarksVisited)

@@ -1,11 +1,12 @@
-// The About box: its controls, the homepage link, and a title bar that
-// cannot close it.
+// The About box: its controls and version, the homepage link, and a title
+// bar that cannot close it.
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "KestruneVersion.h"
 #include "resources/Resource.h"
 #include "tests/support_qt/QtTestApp.h"
 #include "tests/ui_options/ModalDriver.h"
@@ -31,7 +32,7 @@ protected:
     CHyperLink::UrlOpener m_fnPreviousOpener;
 };
 
-TEST_F(AboutDlgTest, ShowsIconNameAndHomepageLink)
+TEST_F(AboutDlgTest, ShowsIconNameVersionAndHomepageLink)
 {
     CAboutDlg dlg;
     QStringList texts;
@@ -51,6 +52,7 @@ TEST_F(AboutDlgTest, ShowsIconNameAndHomepageLink)
     EXPECT_TRUE(bIconShown);
     EXPECT_TRUE(texts.contains("Kestrune"));
     EXPECT_TRUE(texts.contains("Homepage:"));
+    EXPECT_TRUE(texts.contains(QString("Version ") + kKestruneVersion)) << texts.join('|').toStdString();
 
     CHyperLink* pLink = dlg.GetDlgItemAs<CHyperLink>(IDC_HOMEPAGE);
     ASSERT_NE(pLink, nullptr);

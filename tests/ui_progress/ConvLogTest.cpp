@@ -123,4 +123,16 @@ TEST_F(ConvLogTest, DescriptionFitsItsLongestTextNarrowerOrWider)
     EXPECT_GE(nWide, m_list.fontMetrics().horizontalAdvance(QString(300, QChar(u'W'))));
 }
 
+TEST_F(ConvLogTest, DescriptionFitsALongLineFarAboveTheView)
+{
+    m_list.resize(400, 150);
+    m_list.show();
+    const QString strLong(200, QChar(u'W'));
+    m_log.AddLine(strLong, LOG_INFO);
+    for (int i = 0; i < 1500; ++i)
+        m_log.AddLine(QStringLiteral("short"), LOG_INFO);
+    m_log.FitDescription();
+    EXPECT_GE(m_list.GetColumnWidth(CConvLog::kDescriptionColumn), m_list.fontMetrics().horizontalAdvance(strLong));
+}
+
 }  // namespace

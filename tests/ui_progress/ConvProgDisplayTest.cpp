@@ -85,6 +85,19 @@ TEST_F(ConvProgDisplayTest, TimesAndSpeedsFollowEveryTenthMessage)
     EXPECT_NEAR(std::atof(strOverallSpeed.c_str()), 4.0, 0.1) << strOverallSpeed;
 }
 
+TEST_F(ConvProgDisplayTest, TimesCountFromTheWindowsStartBeforeTheBatchThreadSetsThem)
+{
+    // A later window of the same run: the message count goes on, so the first
+    // messages may already reach a tenth before the batch thread has set its
+    // start ticks.
+    CConvProg dlg;
+    dlg.Create();
+    for (int i = 0; i < 10; ++i)
+        dlg.OnProgress(50.0f, 50.0f);
+    for (int nId : {IDC_CURRENT_ELAPSED, IDC_CURRENT_ETA, IDC_OVERALL_ELAPSED, IDC_OVERALL_ETA})
+        EXPECT_EQ(Text(dlg, nId), "00:00:00") << nId;
+}
+
 TEST_F(ConvProgDisplayTest, ProgressIsIgnoredOnceTheBatchHasStopped)
 {
     CConvProg dlg;

@@ -1,7 +1,6 @@
 #include "ui/controls/HyperLink.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -16,7 +15,6 @@ namespace {
 // services means no application took the address.
 constexpr int kOpenSucceeded = 42;
 constexpr int kNoAssociation = 31;
-constexpr int kHoverCheckMs = 100;
 
 CHyperLink::UrlOpener g_fnOpener;
 
@@ -46,8 +44,6 @@ const char* OpenErrorText(int nCode)
 CHyperLink::CHyperLink(QWidget* pParent)
     : QLabel(pParent)
 {
-    m_hoverTimer.setInterval(kHoverCheckMs);
-    connect(&m_hoverTimer, &QTimer::timeout, this, &CHyperLink::OnHoverTimer);
 }
 
 CHyperLink::UrlOpener CHyperLink::SetUrlOpener(UrlOpener fnOpener)
@@ -146,23 +142,41 @@ void CHyperLink::ApplyColor()
     setPalette(pal);
 }
 
+// The hover ends with the leave event, which every platform sends, rather
+// than by polling the pointer position, which some (Wayland) stop updating
+// once the pointer has left the window.
 void CHyperLink::mouseMoveEvent(QMouseEvent* pEvent)
 {
-    if (!m_bHovering) {
-        m_bHovering = true;
-        setFont(m_fontUnderlined);
-        ApplyColor();
-        m_hoverTimer.start();
-    }
+    // While a button is held the link also gets the moves outside it, and
+    // the leave only on release.
+    if (rect().contains(pEvent->position().toPoint()))
+        BeginHover();
+    else
+        EndHover();
     QLabel::mouseMoveEvent(pEvent);
 }
 
-void CHyperLink::OnHoverTimer()
+void CHyperLink::leaveEvent(QEvent* pEvent)
 {
-    if (rect().contains(mapFromGlobal(QCursor::pos())))
+    EndHover();
+    QLabel::leaveEvent(pEvent);
+}
+
+void CHyperLink::BeginHover()
+{
+    if (m_bHovering)
+        return;
+    m_bHovering = true;
+    setFont(m_fontUnderlined);
+    ApplyColor();
+}
+
+void CHyperLink::EndHover()
+{
+    // A click clears the hover but keeps the underline until the pointer leaves.
+    if (!m_bHovering && !font().underline())
         return;
     m_bHovering = false;
-    m_hoverTimer.stop();
     setFont(m_fontPlain);
     ApplyColor();
 }

@@ -2,7 +2,6 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
-#include <QTimer>
 #include <functional>
 
 class QUrl;
@@ -57,11 +56,13 @@ public:
 
 protected:
     void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void leaveEvent(QEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
 
 private:
     void OnClicked();
-    void OnHoverTimer();
+    void BeginHover();
+    void EndHover();
     void ApplyColor();
 
     bool m_bAttached = false;
@@ -70,6 +71,4 @@ private:
     QString m_strTarget;
     QFont m_fontPlain;
     QFont m_fontUnderlined;
-    // Watches for the pointer leaving while hovering.
-    QTimer m_hoverTimer;
 };

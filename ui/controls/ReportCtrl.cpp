@@ -49,12 +49,21 @@ CReportCtrl::CReportCtrl(QWidget* pParent)
     pHeader->setSectionsClickable(false);
     pHeader->setSortIndicatorShown(false);
     pHeader->setSortIndicator(-1, Qt::AscendingOrder);
+    // Fitting a column to its contents measures every row, not only those
+    // near the view, so a long text far from it is not cut.
+    pHeader->setResizeContentsPrecision(-1);
     pHeader->viewport()->installEventFilter(this);
     connect(pHeader, &QHeaderView::sectionClicked, this, &CReportCtrl::OnColumnClick);
     connect(pHeader, &QHeaderView::sectionMoved, this, &CReportCtrl::OnSectionMoved);
     // A divider double click fits the column to its contents only, and never
-    // touches a hidden column.
-    disconnect(pHeader, SIGNAL(sectionHandleDoubleClicked(int)), this, SLOT(resizeColumnToContents(int)));
+    // touches a hidden column: the tree view's own fit (contents and title)
+    // must go. A disconnect removes only a connection made in its own form,
+    // by name or by member pointer, and Qt may use either.
+    const bool bOwnFitRemoved =
+        disconnect(pHeader, SIGNAL(sectionHandleDoubleClicked(int)), this, SLOT(resizeColumnToContents(int))) ||
+        disconnect(pHeader, &QHeaderView::sectionHandleDoubleClicked, this, &QTreeView::resizeColumnToContents);
+    if (!bOwnFitRemoved)
+        qWarning("CReportCtrl: the tree view's own divider double-click fit is still connected");
     connect(pHeader, &QHeaderView::sectionHandleDoubleClicked, this,
             [this](int nColumn) { AutoSizeColumns(nColumn, false); });
 
@@ -594,6 +603,8 @@ int CReportCtrl::SetAllItemStates(uint32_t nFilter, uint32_t nFlags)
     }
     if (nFlags & kSelectionFlags)
         SelectRows(selected);
+    if (m_nCheckMode == 2 && (nFlags & RC_ITEM_CHECKED))
+        KeepFirstCheckedRowOnly();
     return nChanged;
 }
 
@@ -659,6 +670,16 @@ void CReportCtrl::UncheckRowsAfter(int nRow)
 {
     for (int r = nRow + 1; r < m_pModel->rowCount(); ++r)
         m_pModel->SetChecked(r, false);
+}
+
+void CReportCtrl::KeepFirstCheckedRowOnly()
+{
+    for (int r = 0; r < m_pModel->rowCount(); ++r) {
+        if (m_pModel->IsChecked(r)) {
+            UncheckRowsAfter(r);
+            return;
+        }
+    }
 }
 
 // ------------------------------------------------------------------- sorting
@@ -804,9 +825,11 @@ std::vector<uint8_t> CReportCtrl::GetSortKeyRecords() const
 
 void CReportCtrl::AppendSortKeyRecords(const std::vector<uint8_t>& data)
 {
-    for (size_t nOffset = 0; nOffset + 8 <= data.size(); nOffset += 8) {
+    for (size_t nOffset = 0; nOffset + 8 <= data.size() && m_sortKeys.size() < kMaxSortKeys; nOffset += 8) {
         const int32_t nColumn = ReadInt32(data, nOffset);
-        if (m_pModel->IsColumn(nColumn))
+        const bool bKnown = std::any_of(m_sortKeys.begin(), m_sortKeys.end(),
+                                        [nColumn](const ColumnSortInfo& key) { return key.column == nColumn; });
+        if (m_pModel->IsColumn(nColumn) && !bKnown)
             m_sortKeys.push_back(ColumnSortInfo{nColumn, ReadInt32(data, nOffset + 4) != 0 ? 1 : 0});
     }
 }

@@ -106,7 +106,8 @@ public:
     // Widths for the existing columns, then hides those stored as hidden.
     void ApplyColumnRecords(const std::vector<uint8_t>& data);
     std::vector<uint8_t> GetSortKeyRecords() const;
-    // Appends the stored keys, skipping those of columns that do not exist.
+    // Appends the stored keys, skipping those of columns that do not exist or
+    // already have a key, up to six keys in all.
     void AppendSortKeyRecords(const std::vector<uint8_t>& data);
 
     // The hint shown in the empty list at a given tick count.
@@ -149,6 +150,8 @@ private:
     static bool Matches(uint32_t nFilter, uint32_t nStates);
     void SetFocusRow(int nRow);
     void UncheckRowsAfter(int nRow);
+    // The single-check rule of check mode 2 after several rows were checked.
+    void KeepFirstCheckedRowOnly();
     void PaintHints();
 
     // Editor and clicks

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class CTerminalLog;
+
+// What became of a run's files, for its closing lines and exit status.
+struct RunSummary
+{
+    struct Failure
+    {
+        std::string path;
+        std::string reason;
+    };
+    int converted = 0;
+    int skipped = 0;
+    int notStarted = 0;  // left when the run stopped at a failure
+    std::vector<Failure> failed;
+
+    void Fail(std::string strPath, std::string strReason) { failed.push_back({std::move(strPath), std::move(strReason)}); }
+};
+
+// Prints the counts, each failed file with its reason, and the run's time and
+// speed (seconds of audio per second).
+void PrintSummary(CTerminalLog& log, const RunSummary& summary, double dSeconds, double dAudioSeconds);

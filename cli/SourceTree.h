@@ -1,0 +1,28 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+// One source file of a run and the MP3 path it is meant for (before any
+// "(n)" numbering of a taken name).
+struct SourceFile
+{
+    std::string path;
+    std::string destination;
+    bool named = false;  // given on the command line rather than found in a folder
+};
+
+// Told of a folder that cannot be read, and why.
+using FolderErrorReport = std::function<void(const std::string& strFolder, const std::string& strReason)>;
+
+// True for a name ending in ".flac" in any case.
+bool HasFlacExtension(const std::string& strName);
+
+// The command line's files and folders, in order. A folder gives every FLAC
+// file below it in path order, each mirrored under strOutputFolder (ending
+// with "/") relative to that folder; links to files are followed, links to
+// folders are not, other files are left out. A named file goes straight into
+// strOutputFolder, whatever its extension: the probe judges it. A folder that
+// cannot be read goes to fnReport; what is found elsewhere is kept.
+std::vector<SourceFile> CollectSources(const std::vector<std::string>& inputs, const std::string& strOutputFolder,
+                                       const FolderErrorReport& fnReport);

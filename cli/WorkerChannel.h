@@ -1,0 +1,63 @@
+#pragma once
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Records between kestrune-batch and its worker processes, over pipes. A
+// record is a list of fields, each written as "<length>:<bytes>", and ends
+// with a newline, so paths and log lines travel byte for byte.
+using WorkerRecord = std::vector<std::string>;
+
+std::string EncodeRecord(const WorkerRecord& record);
+
+// Splits a byte stream that arrives in arbitrary pieces back into records.
+class CRecordReader
+{
+public:
+    void Append(const char* pData, size_t nSize);
+
+    // The next complete record; nullopt when more bytes are needed or the
+    // stream is malformed (see Malformed).
+    std::optional<WorkerRecord> Next();
+
+    bool Malformed() const { return m_bMalformed; }
+
+    // Reads from fd until a record is complete; nullopt at end of file, on a
+    // read error or a malformed stream. An interrupted read returns nullopt
+    // when *pbStop is set.
+    std::optional<WorkerRecord> ReadFrom(int fd, const volatile int* pbStop = nullptr);
+
+private:
+    std::string m_strBuffer;
+    size_t m_nConsumed = 0;
+    bool m_bMalformed = false;
+};
+
+// Writes whole records to a file descriptor from any thread.
+class CRecordWriter
+{
+public:
+    explicit CRecordWriter(int fd) : m_fd(fd) {}
+
+    // False when the other end is gone.
+    bool Write(const WorkerRecord& record);
+
+private:
+    std::mutex m_mutex;
+    int m_fd;
+};
+
+// Writes every byte, retrying after interruptions; false on an error.
+bool WriteAll(int fd, const std::string& strData);
+
+// Kinds of record, their first field.
+// Parent to worker: {kRecordConvert, source path, destination path}.
+inline constexpr const char* kRecordConvert = "convert";
+// Worker to parent: {kRecordLog, kind, time_t, text}; {kRecordDestination,
+// the MP3 path the file is being written to}; {kRecordProgress, samples done,
+// audio seconds done} of the current file; {kRecordDone, "1" when it succeeded}.
+inline constexpr const char* kRecordLog = "log";
+inline constexpr const char* kRecordDestination = "dest";
+inline constexpr const char* kRecordProgress = "progress";
+inline constexpr const char* kRecordDone = "done";

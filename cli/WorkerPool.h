@@ -1,0 +1,74 @@
+#pragma once
+#include <csignal>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "cli/RunSummary.h"
+#include "cli/SourceTree.h"
+#include "cli/TerminalLog.h"
+
+// A probed file for the pool and the interleaved samples it is expected to give.
+struct PoolFile
+{
+    SourceFile source;
+    uint64_t totalSamples = 0;
+};
+
+// Converts files in worker processes of this program, one file per worker
+// at a time, handed out in the given order as workers become free. The log
+// gets each file's lines together when it ends, the terminal one progress
+// line for all of them.
+class CWorkerPool
+{
+public:
+    // How long stopped workers get to end before they are killed.
+    static constexpr uint32_t kStopWaitMs = 5000;
+
+    CWorkerPool(CTerminalLog& log, RunSummary& summary, std::vector<std::string> workerArguments, int nJobs,
+                bool bStopOnError);
+    ~CWorkerPool();
+    CWorkerPool(const CWorkerPool&) = delete;
+    CWorkerPool& operator=(const CWorkerPool&) = delete;
+
+    // Returns once every worker has ended. When bInterrupted becomes set the
+    // workers are stopped, and the MP3s of unfinished files removed.
+    void Run(std::vector<PoolFile> files, const volatile std::sig_atomic_t& bInterrupted);
+
+    // Seconds of audio in the MP3s written.
+    double AudioSeconds() const { return m_dAudioSeconds; }
+
+private:
+    struct Worker;
+
+    bool StartWorker();
+    void HandOut(Worker& worker);
+    void ReadFrom(Worker& worker);
+    void HandleRecord(Worker& worker, const std::vector<std::string>& record);
+    void FinishFile(Worker& worker, bool bConverted, const std::string& strDeathReason);
+    bool Reap(Worker& worker);
+    void BeginStop();
+    void ShowProgress();
+
+    CTerminalLog& m_log;
+    RunSummary& m_summary;
+    std::vector<std::string> m_workerArguments;
+    int m_nJobs;
+    bool m_bStopOnError;
+
+    std::vector<PoolFile> m_files;
+    size_t m_nNext = 0;
+    size_t m_nFilesDone = 0;
+    uint64_t m_nTotalSamples = 0;
+    uint64_t m_nDoneSamples = 0;  // of the files that ended
+    double m_dAudioSeconds = 0.0;
+    bool m_bHandOutEnded = false;  // stopped at a failure
+    bool m_bStopping = false;      // interrupted
+    bool m_bKilled = false;
+    uint32_t m_dwStart = 0;
+    uint32_t m_dwStopStart = 0;
+    uint32_t m_dwLastProgress = 0;
+    std::vector<std::unique_ptr<Worker>> m_workers;
+};

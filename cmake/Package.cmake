@@ -1,0 +1,28 @@
+# `make package` (the CMake target "package"): a Debian package of everything
+# Install.cmake installs, placed under /usr, as kestrune_<version>_<arch>.deb
+# in the build folder. dpkg-shlibdeps works out the runtime dependencies from
+# the programs and the encoder library.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kestrune)
+set(CPACK_PACKAGE_VENDOR "Dovanic Corporation")
+set(CPACK_PACKAGE_CONTACT "${KESTRUNE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Kestrune gathers FLAC files in a sortable list and converts them into\n"
+  "constant-bitrate MP3 files with libFLAC, a SoX effects chain and LAME,\n"
+  "showing the progress, speed and a log in a progress window that can pause,\n"
+  "resume and cancel the batch.\n"
+  "\n"
+  "kestrune-batch converts files and whole folder trees from a terminal.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+
+include(CPack)
