@@ -37,17 +37,6 @@ void CFileList::Remove(std::span<const FileListEntry* const> entries)
     });
 }
 
-void CFileList::Clear()
-{
-    m_entries.clear();
-    m_totals = {};
-}
-
-bool CFileList::Contains(const FileListEntry* pEntry) const
-{
-    return Find(pEntry) != nullptr;
-}
-
 std::vector<const FileListEntry*> CFileList::Entries() const
 {
     std::vector<const FileListEntry*> entries;

@@ -17,13 +17,10 @@ class CFileList
 public:
     // Takes the entry over and counts it into the totals.
     const FileListEntry* Add(FileListEntry entry);
-    // Forgets the given entries (each listed at most once) and takes them out
-    // of the totals; pointers not in the list are ignored.
+    // Forgets the given entries and takes them out of the totals; pointers
+    // not in the list are ignored.
     void Remove(std::span<const FileListEntry* const> entries);
-    void Clear();
 
-    bool Contains(const FileListEntry* pEntry) const;
-    size_t Count() const { return m_entries.size(); }
     // In the order they were added.
     std::vector<const FileListEntry*> Entries() const;
     const FileListTotals& Totals() const { return m_totals; }

@@ -58,13 +58,11 @@ TEST(FileList, EntriesAndTotalsFollowAddAndRemove)
     const FileListEntry* removed[] = {pC, &stranger, pA};
     list.Remove(removed);
     EXPECT_EQ(list.Entries(), (std::vector<const FileListEntry*>{pB}));
-    EXPECT_FALSE(list.Contains(pA));
-    EXPECT_TRUE(list.Contains(pB));
     EXPECT_EQ(list.Totals().ListText(), "1 file(s)   2.00 MB   00:00:00");
 
     const FileListEntry* last[] = {pB};
     list.Remove(last);
-    EXPECT_EQ(list.Count(), 0u);
+    EXPECT_TRUE(list.Entries().empty());
     EXPECT_EQ(list.Totals().ListText(), "No file");
 }
 
@@ -174,7 +172,7 @@ TEST(FileList, EntriesProbedOnOtherThreads)
             EXPECT_TRUE(probed.message.empty()) << probed.message;
             list.Add(std::move(probed.entry));
         }
-    EXPECT_EQ(list.Count(), paths.size());
+    EXPECT_EQ(list.Entries().size(), paths.size());
     EXPECT_EQ(list.Totals().ListText().substr(0, 12), "8 file(s)   ");
     EXPECT_NEAR(list.Totals().seconds, 0.8, 1e-9);
     EXPECT_EQ(CFileList::MakeTasks(list.Entries()).size(), paths.size());
