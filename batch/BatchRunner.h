@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/ConvRunState.h"
+#include "tags/TagCopier.h"
 
 // Control ids of the progress display's source and destination texts.
 enum : int
@@ -39,6 +40,11 @@ public:
 
     // The first "stem (n).ext" for n = 2, 3, ... that does not exist.
     static std::string MakeUniquePath(const std::string& strPath);
+
+protected:
+    // Carries the source's tags and cover art into its finished MP3; tests
+    // replace it to make the copy fail.
+    virtual TagCopyResult CopyTags(const std::string& strSource, const std::string& strDest);
 
 private:
     // Converts one task; false when its destination folder could not be made.

@@ -109,6 +109,10 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
             options.showVersion = true;
             continue;
         }
+        if (strArg == "--no-tags") {
+            options.noTags = true;
+            continue;
+        }
 
         std::string strName = strArg;
         std::optional<std::string> value;
@@ -176,6 +180,7 @@ std::string UsageText()
            FrequencyList() +
            "\n"
            "  -c, --channels auto|mono|stereo\n"
+           "      --no-tags           copy no tags or cover art into the MP3 files\n"
            "  -h, --help              show this text\n"
            "      --version           show the version\n"
            "\n"

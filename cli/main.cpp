@@ -60,6 +60,8 @@ void LoadUserSettings(const CliOptions& options)
         g_settings.frequencyIndex = static_cast<int16_t>(*options.frequencyIndex);
     if (options.channelMode)
         g_settings.channelMode = static_cast<int16_t>(*options.channelMode);
+    if (options.noTags)
+        g_settings.copyTags = false;
 }
 
 // Probes every file and makes a task of each valid one; reports the others

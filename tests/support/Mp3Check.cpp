@@ -38,11 +38,22 @@ uint32_t BigEndian32(const unsigned char* p)
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
-// Reads the tag of the first frame; the file carries no ID3v2 tag.
+// Bytes taken by an ID3v2 tag at the start of the file, 0 without one.
+size_t Id3v2Size(const std::vector<unsigned char>& bytes)
+{
+    if (bytes.size() < 10 || bytes[0] != 'I' || bytes[1] != 'D' || bytes[2] != '3')
+        return 0;
+    const size_t nBody = (size_t{bytes[6]} << 21) | (size_t{bytes[7]} << 14) | (size_t{bytes[8]} << 7) | bytes[9];
+    const bool bFooter = (bytes[5] & 0x10) != 0;
+    return 10 + nBody + (bFooter ? 10 : 0);
+}
+
+// Reads the tag of the first frame, which follows the ID3v2 tag if there is one.
 void ReadFirstFrameTag(const std::string& strPath, Mp3Facts& facts)
 {
     std::ifstream file(strPath, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    bytes.erase(bytes.begin(), bytes.begin() + std::min(bytes.size(), Id3v2Size(bytes)));
     if (bytes.size() < 200 || bytes[0] != 0xFF || (bytes[1] & 0xE0) != 0xE0)
         return;
     const bool bMpeg1 = ((bytes[1] >> 3) & 3) == 3;
