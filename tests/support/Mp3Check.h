@@ -12,8 +12,8 @@ struct Mp3Facts
     int channels = 0;
     std::vector<int> frameBitrates;  // kbit/s of every audio frame, in order
     int64_t samplesPerChannel = 0;   // decoded length, trimmed by the tag's delay and padding
-    // The first audio frame (after any ID3v2 tag) is an "Info" or "Xing" tag frame written by LAME,
-    // with its frame and byte counts filled in.
+    // The first audio frame, after any ID3v2 tag, is an "Info" or "Xing"
+    // tag frame written by LAME, with its frame and byte counts filled in.
     bool infoTagFirst = false;
     uint32_t tagFrames = 0;
     uint32_t tagBytes = 0;
