@@ -10,6 +10,8 @@
 
 #include "platform/Tick.h"
 #include "tests/support/FlacFixture.h"
+#include "tests/support/FlacMetadata.h"
+#include "tests/support/Id3Check.h"
 #include "tests/support/Mp3Check.h"
 #include "tests/support/TempHome.h"
 
@@ -171,6 +173,39 @@ TEST_F(KestruneBatchTest, InterruptCancelsTheBatch)
     EXPECT_NE(result.out.find("Converting status: ERROR."), std::string::npos);
     EXPECT_NE(result.out.find("Interrupted: conversion cancelled."), std::string::npos);
     EXPECT_FALSE(fs::exists(OutDir() / "next.mp3"));
+}
+
+TEST_F(KestruneBatchTest, TagsFollowTheSettingsAndNoTagsTurnsThemOff)
+{
+    const std::string strSource = MakeFlac("tagged.flac", 44100, 2, 0.5);
+    ASSERT_TRUE(AddFlacMetadata(strSource, {{"TITLE=Tagged", "ARTIST=Someone"}, {}}));
+    const fs::path settings = m_home.MakeDir(".config/Kestrune") / "Config.ini";
+    const struct
+    {
+        const char* pszIni;
+        std::vector<std::string> options;
+        bool bTagged;
+    } kCases[] = {
+        {"", {}, true},
+        {"", {"--no-tags"}, false},
+        {"[MP3]\nCopyTags=0\n", {}, false},
+        {"[MP3]\nCopyTags=1\n", {"--no-tags"}, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.pszIni) + (c.options.empty() ? "" : " --no-tags"));
+        fs::remove_all(OutDir());
+        std::ofstream(settings) << c.pszIni;
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-o", OutDir().string(), strSource});
+        const RunResult result = Run(args);
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        const Id3Facts tag = InspectId3((OutDir() / "tagged.mp3").string());
+        EXPECT_EQ(tag.hasId3v2, c.bTagged);
+        if (c.bTagged)
+            EXPECT_EQ(tag.texts.count("TIT2") ? tag.texts.at("TIT2") : "", "Tagged");
+        EXPECT_EQ(ReadFile(settings), c.pszIni);
+    }
+    EXPECT_NE(Run({"--help"}).out.find("--no-tags"), std::string::npos);
 }
 
 }  // namespace
