@@ -11,7 +11,6 @@
 #include "platform/Tick.h"
 #include "tests/support/FlacFixture.h"
 #include "tests/support/FlacMetadata.h"
-#include "tests/support/Id3Check.h"
 #include "tests/support/Mp3Check.h"
 #include "tests/support/TempHome.h"
 
@@ -201,8 +200,9 @@ TEST_F(KestruneBatchTest, TagsFollowTheSettingsAndNoTagsTurnsThemOff)
         ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
         const Id3Facts tag = InspectId3((OutDir() / "tagged.mp3").string());
         EXPECT_EQ(tag.hasId3v2, c.bTagged);
-        if (c.bTagged)
+        if (c.bTagged) {
             EXPECT_EQ(tag.texts.count("TIT2") ? tag.texts.at("TIT2") : "", "Tagged");
+        }
         EXPECT_EQ(ReadFile(settings), c.pszIni);
     }
     EXPECT_NE(Run({"--help"}).out.find("--no-tags"), std::string::npos);

@@ -10,7 +10,6 @@
 #include "batch/TaskMaker.h"
 #include "tests/support/FlacFixture.h"
 #include "tests/support/FlacMetadata.h"
-#include "tests/support/Id3Check.h"
 #include "tests/support/Mp3Check.h"
 #include "tests/support/TempHome.h"
 
