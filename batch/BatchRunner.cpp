@@ -88,6 +88,11 @@ void CBatchRunner::RunWithMessageQueue(const CMessageQueue::Handler& fnHandle)
     }
 }
 
+TagCopyResult CBatchRunner::CopyTags(const std::string& strSource, const std::string& strDest)
+{
+    return CopyFlacTagsToMp3(strSource, strDest);
+}
+
 bool CBatchRunner::WaitForStage(CThreadSlot& slot)
 {
     const std::shared_ptr<CWorkerThread> pThread = slot.Get();
@@ -138,6 +143,13 @@ bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
     }
 
     if (m_bRunning.load(std::memory_order_acquire)) {
+        if (g_settings.copyTags) {
+            // The audio is whole either way: a tag that cannot be written is only a warning.
+            const TagCopyResult tags = CopyTags(pWork->m_strSource, pWork->m_strDest);
+            if (tags.outcome == TagCopyOutcome::Failed)
+                PostLog(LOG_WARNING, "Tags and cover art not copied to %s: %s.", pWork->m_strDest.c_str(),
+                        tags.reason.c_str());
+        }
         const double dSeconds = SecondsSince(dwTaskStart);
         PostLog(LOG_INFO, "Time elapsed %.2f secs, speed %.2fx.", dSeconds,
                 SpeedRatio(m_fCurrentSeconds.load(std::memory_order_acquire), dSeconds));

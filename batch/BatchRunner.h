@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/ConvRunState.h"
+#include "tags/TagCopier.h"
 
 // Control ids of the progress display's source and destination texts.
 enum : int
@@ -44,6 +45,11 @@ public:
 
     // Set before the batch starts: 0 starts the first file at once.
     uint32_t m_dwStartPauseMs = kStartPauseMs;
+
+protected:
+    // Carries the source's tags and cover art into its finished MP3; tests
+    // replace it to make the copy fail.
+    virtual TagCopyResult CopyTags(const std::string& strSource, const std::string& strDest);
 
 private:
     // Converts one task; false when its destination folder could not be made.

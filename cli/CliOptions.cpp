@@ -124,6 +124,10 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
             (strArg == "--skip-existing" ? options.skipExisting : options.stopOnError) = true;
             continue;
         }
+        if (strArg == "--no-tags") {
+            options.noTags = true;
+            continue;
+        }
 
         std::string strName = strArg;
         std::optional<std::string> value;
@@ -208,6 +212,7 @@ std::string UsageText()
            " here)\n"
            "      --skip-existing     skip a file whose MP3 already exists\n"
            "      --stop-on-error     stop at the first file that fails\n"
+           "      --no-tags           copy no tags or cover art into the MP3 files\n"
            "  -h, --help              show this text\n"
            "      --version           show the version\n"
            "\n"

@@ -8,6 +8,7 @@ struct CliOptions
 {
     bool showHelp = false;
     bool showVersion = false;
+    bool noTags = false;  // copy no tags or cover art, whatever the settings say
     std::optional<std::string> outputFolder;
     std::optional<int> bitrateIndex;
     std::optional<int> frequencyIndex;

@@ -20,4 +20,6 @@ void ApplyUserSettings(const CliOptions& options)
         g_settings.frequencyIndex = static_cast<int16_t>(*options.frequencyIndex);
     if (options.channelMode)
         g_settings.channelMode = static_cast<int16_t>(*options.channelMode);
+    if (options.noTags)
+        g_settings.copyTags = false;
 }

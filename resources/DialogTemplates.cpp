@@ -66,6 +66,8 @@ constexpr DialogControl kOptionsControls[] = {
     {IDC_STATIC, Static, "Output Folder:", CS_NONE, {7, 3, 50, 8}},
     {IDC_OUTPUT_FOLDER, Edit, "", CS_DISABLED | CS_BORDER | CS_AUTOHSCROLL, {19, 15, 262, 13}},
     {IDC_BROWSE, Button, "...", CS_TABSTOP, {283, 15, 21, 13}},
+    // In the free space right of the folder's label, ending with the "..." button.
+    {IDC_COPY_TAGS, CheckBox, "Copy tags and cover art", CS_TABSTOP, {196, 2, 108, 10}},
     {IDC_STATIC, GroupBox, "Encoder Settings", CS_NONE, {7, 33, 302, 107}},
     {IDC_FREQUENCY_LABEL, Static, "Sampling Frequency:", CS_NONE, {21, 51, 75, 12}},
     {IDC_SECOND_LABEL, Static, "Bitrate:", CS_NONE, {21, 74, 75, 12}},

@@ -100,4 +100,5 @@ constexpr int IDC_FREQUENCY = 1088;
 constexpr int IDC_CHANNEL_MODE = 1089;
 constexpr int IDC_BITRATE = 1090;
 constexpr int IDC_BITRATE_NOTE = 1091;
+constexpr int IDC_COPY_TAGS = 1097;
 constexpr int IDC_RESET = 3;

@@ -8,6 +8,8 @@ PACKAGES=(
   cmake ninja-build g++ make pkg-config ccache
   # engine, probe, encoder library, settings
   libflac-dev libsox-dev libmp3lame-dev libsimpleini-dev
+  # tags and cover art
+  libtag1-dev
   # user interface
   qt6-base-dev qt6-svg-dev libgl-dev
   # window-manager hints on X11

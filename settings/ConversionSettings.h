@@ -18,13 +18,15 @@ enum ChannelMode : int16_t
     CHANNEL_STEREO = 2,
 };
 
-// The four conversion settings the user chooses, plus the folder of "Config.ini".
+// The conversion settings the user chooses, plus the folder of "Config.ini".
 struct ConversionSettings
 {
     std::string outputFolder;
     int16_t bitrateIndex = 11;
     int16_t channelMode = CHANNEL_AUTOMATIC;
     int16_t frequencyIndex = 0;
+    // Carry each source's tags and cover art into its MP3.
+    bool copyTags = true;
     std::string settingsFolder;
 };
 

@@ -98,6 +98,7 @@ int LoadSettings()
         g_settings.bitrateIndex = static_cast<int16_t>(ini.GetInt("MP3", "LameBits", 11));
         g_settings.channelMode = static_cast<int16_t>(ini.GetInt("MP3", "LameChannel", CHANNEL_AUTOMATIC));
         g_settings.frequencyIndex = static_cast<int16_t>(ini.GetInt("MP3", "Freq", 0));
+        g_settings.copyTags = ini.GetInt("MP3", "CopyTags", 1) != 0;
         g_settings.outputFolder = ini.GetString("OUTPUT", "DesDir", DefaultOutputFolder(), kMaxOutputFolderChars);
         return 1;
     } catch (const std::exception&) {
@@ -121,6 +122,7 @@ int SaveSettings()
         ini.SetInt("MP3", "LameBits", g_settings.bitrateIndex);
         ini.SetInt("MP3", "LameChannel", g_settings.channelMode);
         ini.SetInt("MP3", "Freq", g_settings.frequencyIndex);
+        ini.SetInt("MP3", "CopyTags", g_settings.copyTags ? 1 : 0);
         if (!ini.Save(strFile))
             return ReportSaveFailure();
         return 1;

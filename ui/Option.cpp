@@ -1,5 +1,6 @@
 #include "ui/Option.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <filesystem>
 #include <system_error>
@@ -51,7 +52,8 @@ COption::COption(QWidget* pParent)
     : CTemplateDialog(IDD_OPTIONS, pParent),
       m_pFrequency(GetDlgItemAs<QComboBox>(IDC_FREQUENCY)),
       m_pChannelMode(GetDlgItemAs<QComboBox>(IDC_CHANNEL_MODE)),
-      m_pBitrate(GetDlgItemAs<QComboBox>(IDC_BITRATE))
+      m_pBitrate(GetDlgItemAs<QComboBox>(IDC_BITRATE)),
+      m_pCopyTags(GetDlgItemAs<QCheckBox>(IDC_COPY_TAGS))
 {
 }
 
@@ -79,6 +81,7 @@ void COption::OnInitDialog()
     SelectIndex(*m_pFrequency, g_settings.frequencyIndex);
     SelectIndex(*m_pChannelMode, g_settings.channelMode);
     SelectIndex(*m_pBitrate, g_settings.bitrateIndex);
+    m_pCopyTags->setChecked(g_settings.copyTags);
 }
 
 void COption::OnCommand(int nId)
@@ -112,6 +115,7 @@ void COption::OnOK()
     g_settings.frequencyIndex = SelectedOr(*m_pFrequency, g_settings.frequencyIndex);
     g_settings.channelMode = SelectedOr(*m_pChannelMode, g_settings.channelMode);
     g_settings.bitrateIndex = SelectedOr(*m_pBitrate, g_settings.bitrateIndex);
+    g_settings.copyTags = m_pCopyTags->isChecked();
     EndDialog(IDOK);
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 #include "platform/qt/TemplateDialog.h"
 
+class QCheckBox;
 class QComboBox;
 
-// The Options dialog: output folder, sampling frequency, channel mode and
-// bitrate. It edits g_settings in memory only (the main window saves them when
+// The Options dialog: output folder, sampling frequency, channel mode,
+// bitrate and whether tags and cover art are copied. It edits g_settings in memory only (the main window saves them when
 // it closes); Reset deletes "Config.ini" and restores the defaults at once.
 // The position of each combo box item is the stored index.
 class COption : public CTemplateDialog
@@ -26,4 +27,5 @@ private:
     QComboBox* m_pFrequency;
     QComboBox* m_pChannelMode;
     QComboBox* m_pBitrate;
+    QCheckBox* m_pCopyTags;
 };

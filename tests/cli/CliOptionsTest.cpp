@@ -11,12 +11,14 @@ CliParseResult Parse(std::initializer_list<const char*> args)
 
 TEST(CliOptions, ValuesMapOntoTableIndices)
 {
-    const CliParseResult result = Parse({"-b", "320", "--rate=22050", "-c", "mono", "--output", "/tmp/o", "a.flac"});
+    const CliParseResult result =
+        Parse({"-b", "320", "--rate=22050", "-c", "mono", "--output", "/tmp/o", "--no-tags", "a.flac"});
     ASSERT_EQ(result.error, "");
     EXPECT_EQ(result.options.bitrateIndex, 16);
     EXPECT_EQ(result.options.frequencyIndex, 5);
     EXPECT_EQ(result.options.channelMode, 1);
     EXPECT_EQ(result.options.outputFolder, "/tmp/o");
+    EXPECT_TRUE(result.options.noTags);
     EXPECT_EQ(result.options.files, std::vector<std::string>{"a.flac"});
 
     const CliParseResult autos = Parse({"-r", "auto", "-c", "auto", "-b", "8", "--", "-odd.flac"});
@@ -24,6 +26,7 @@ TEST(CliOptions, ValuesMapOntoTableIndices)
     EXPECT_EQ(autos.options.frequencyIndex, 0);
     EXPECT_EQ(autos.options.channelMode, 0);
     EXPECT_EQ(autos.options.bitrateIndex, 0);
+    EXPECT_FALSE(autos.options.noTags);
     EXPECT_EQ(autos.options.files, std::vector<std::string>{"-odd.flac"});
 }
 

@@ -14,6 +14,7 @@
 #include "KestruneVersion.h"
 #include "platform/Tick.h"
 #include "tests/support/FlacFixture.h"
+#include "tests/support/FlacMetadata.h"
 #include "tests/support/Mp3Check.h"
 #include "tests/support/TempHome.h"
 
@@ -342,6 +343,40 @@ TEST_F(KestruneBatchTest, InterruptStopsEveryWorkerAndLeavesNoPartialMp3)
     EXPECT_NE(result.out.find("Interrupted: conversion cancelled."), std::string::npos);
     EXPECT_EQ(Mp3sUnder(OutDir()), std::set<std::string>{});
     EXPECT_EQ(ChildrenOf(pid), std::vector<pid_t>{});
+}
+
+TEST_F(KestruneBatchTest, TagsFollowTheSettingsAndNoTagsTurnsThemOff)
+{
+    const std::string strSource = MakeFlac("tagged.flac", 44100, 2, 0.5);
+    ASSERT_TRUE(AddFlacMetadata(strSource, {{"TITLE=Tagged", "ARTIST=Someone"}, {}}));
+    const fs::path settings = m_home.MakeDir(".config/Kestrune") / "Config.ini";
+    const struct
+    {
+        const char* pszIni;
+        std::vector<std::string> options;
+        bool bTagged;
+    } kCases[] = {
+        {"", {}, true},
+        {"", {"--no-tags"}, false},
+        {"[MP3]\nCopyTags=0\n", {}, false},
+        {"[MP3]\nCopyTags=1\n", {"--no-tags"}, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.pszIni) + (c.options.empty() ? "" : " --no-tags"));
+        fs::remove_all(OutDir());
+        std::ofstream(settings) << c.pszIni;
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-o", OutDir().string(), strSource});
+        const RunResult result = Run(args);
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        const Id3Facts tag = InspectId3((OutDir() / "tagged.mp3").string());
+        EXPECT_EQ(tag.hasId3v2, c.bTagged);
+        if (c.bTagged) {
+            EXPECT_EQ(tag.texts.count("TIT2") ? tag.texts.at("TIT2") : "", "Tagged");
+        }
+        EXPECT_EQ(ReadFile(settings), c.pszIni);
+    }
+    EXPECT_NE(Run({"--help"}).out.find("--no-tags"), std::string::npos);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST_F(SettingsTest, FirstStartCreatesAnEmptyFileAndKeepsTheDefaults)
 
     ASSERT_EQ(SaveSettings(), 1);
     EXPECT_EQ(NonBlankLines(ConfigFile()), "[OUTPUT]\nDesDir=" + m_home.Path().string() +
-                                               "/Music/\n[MP3]\nLameBits=11\nLameChannel=0\nFreq=0\n");
+                                               "/Music/\n[MP3]\nLameBits=11\nLameChannel=0\nFreq=0\nCopyTags=1\n");
 }
 
 TEST_F(SettingsTest, StartUpLoadsAnExistingFile)
@@ -178,7 +178,39 @@ TEST_F(SettingsTest, SaveKeepsWhatElseTheFileHolds)
     ASSERT_EQ(SaveSettings(), 1);
 
     EXPECT_EQ(NonBlankLines(ConfigFile()), "; kept comment\n[Window]\nWidth=640\n[MP3]\nLameBits=14\nVbr=1\n"
-                                           "LameChannel=0\nFreq=0\n[OUTPUT]\nDesDir=/out/\n");
+                                           "LameChannel=0\nFreq=0\nCopyTags=1\n[OUTPUT]\nDesDir=/out/\n");
+}
+
+TEST_F(SettingsTest, CopyTagsIsOnUnlessTheFileSaysZero)
+{
+    const struct
+    {
+        const char* pszFile;
+        bool bCopyTags;
+    } kCases[] = {
+        {"", true},
+        {"[MP3]\nLameBits=3\n", true},
+        {"[MP3]\nCopyTags=0\n", false},
+        {"[MP3]\nCopyTags=1\n", true},
+        {"[MP3]\nCopyTags=2\n", true},
+        {"[MP3]\nCopyTags=off\n", false},
+    };
+    fs::create_directories(SettingsFolder());
+    g_settings.settingsFolder = SettingsFolder().string();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszFile);
+        g_settings.copyTags = !c.bCopyTags;
+        WriteText(ConfigFile(), c.pszFile);
+        ASSERT_EQ(LoadSettings(), 1);
+        EXPECT_EQ(g_settings.copyTags, c.bCopyTags);
+    }
+    for (const bool bCopyTags : {false, true}) {
+        g_settings.copyTags = bCopyTags;
+        ASSERT_EQ(SaveSettings(), 1);
+        g_settings.copyTags = !bCopyTags;
+        ASSERT_EQ(LoadSettings(), 1);
+        EXPECT_EQ(g_settings.copyTags, bCopyTags);
+    }
 }
 
 TEST_F(SettingsTest, OutOfRangeIndicesAreKeptButLookedUpSafely)
@@ -281,7 +313,7 @@ TEST_F(SettingsTest, WritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace)
 
     ASSERT_TRUE(WIFEXITED(nStatus));
     EXPECT_EQ(WEXITSTATUS(nStatus), 10) << "10: saved, no message box";
-    EXPECT_EQ(NonBlankLines(ConfigFile()), "[OUTPUT]\nDesDir=/music/\n[MP3]\nLameBits=9\nLameChannel=0\nFreq=0\n");
+    EXPECT_EQ(NonBlankLines(ConfigFile()), "[OUTPUT]\nDesDir=/music/\n[MP3]\nLameBits=9\nLameChannel=0\nFreq=0\nCopyTags=1\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(SettingsFolder()), fs::directory_iterator()), 1);
 }
 

@@ -1,6 +1,7 @@
 // The Options dialog driven as a user would: it edits the settings in memory,
 // OK adds the folder's "/", Cancel changes nothing, Reset restores the defaults
 // at once and refreshes the status bar's summary.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -268,6 +269,44 @@ TEST_F(OptionTest, CancelChangesNothing)
               IDC_CANCEL);
     EXPECT_EQ(StoredSettings::Current(), before);
     EXPECT_TRUE(m_summaries.empty());
+}
+
+TEST_F(OptionTest, CopyTagsBoxRoundTripsThroughConfigIniAndReset)
+{
+    const auto box = [](const COption& dlg) { return dlg.GetDlgItemAs<QCheckBox>(IDC_COPY_TAGS); };
+    bool bCheckedAtFirst = false;
+    RunOptions([&](COption& dlg) {
+        bCheckedAtFirst = box(dlg)->isChecked();
+        EXPECT_EQ(box(dlg)->text(), "Copy tags and cover art");
+        box(dlg)->click();
+        Click(dlg, IDC_OK);
+    });
+    EXPECT_TRUE(bCheckedAtFirst);
+    EXPECT_FALSE(g_settings.copyTags);
+
+    ASSERT_EQ(SaveSettings(), 1);
+    g_settings.copyTags = true;
+    ASSERT_EQ(LoadSettings(), 1);
+    EXPECT_FALSE(g_settings.copyTags);
+
+    // Cancel keeps the stored value; Reset checks the box again at once.
+    m_boxes.PushAnswer(IDYES);
+    bool bCheckedOnOpen = true;
+    bool bCheckedAfterReset = false;
+    RunOptions([&](COption& dlg) {
+        bCheckedOnOpen = box(dlg)->isChecked();
+        box(dlg)->click();
+        Click(dlg, IDC_CANCEL);
+    });
+    EXPECT_FALSE(g_settings.copyTags);
+    RunOptions([&](COption& dlg) {
+        Click(dlg, IDC_RESET);
+        bCheckedAfterReset = box(dlg)->isChecked();
+        Click(dlg, IDC_CANCEL);
+    });
+    EXPECT_FALSE(bCheckedOnOpen);
+    EXPECT_TRUE(bCheckedAfterReset);
+    EXPECT_TRUE(g_settings.copyTags);
 }
 
 class OptionResetTest : public OptionTest

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Sets the cost of copying tags and a 500 KB front cover against the
+# conversion of the same 3-minute file: the copy timed on its own, and the
+# file's own "Time elapsed" with and without copying.
+set -euo pipefail
+BUILD=${1:?usage: run.sh BUILD_DIR}
+PROGRAM="$BUILD/bin/kestrune-batch"
+SECONDS_OF_AUDIO=${KESTRUNE_BENCH_SECONDS:-180}
+RUNS=${KESTRUNE_BENCH_RUNS:-3}
+
+for tool in sox metaflac; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (make setup installs it)"; exit 1; }
+done
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config"
+mkdir -p "$HOME"
+
+source="$WORK/album-track.flac"
+sox -q -n -r 44100 -c 2 -b 16 "$source" synth "$SECONDS_OF_AUDIO" sine 220 sine 277 sine 330 pinknoise \
+  remix 1,2,3v0.5 1,2,4v0.5 tremolo 0.5 40 gain -9
+head -c 512000 /dev/urandom >"$WORK/cover.jpg"
+metaflac --no-utf8-convert --set-tag="TITLE=Ærø – 東京" --set-tag="ARTIST=First Artist" --set-tag="ARTIST=Second Artist" \
+  --set-tag="ALBUM=Album" --set-tag=TRACKNUMBER=3 --set-tag=TRACKTOTAL=12 --set-tag=DATE=2019-05-17 \
+  --set-tag=GENRE=Jazz --import-picture-from="3|image/jpeg|Front|500x500x24|$WORK/cover.jpg" "$source"
+
+# Best "Time elapsed" of the file, as its log reports it, over RUNS conversions.
+best_elapsed() { # extra options
+  local best=""
+  for _ in $(seq "$RUNS"); do
+    rm -rf "$WORK/out"
+    local secs
+    secs=$("$PROGRAM" -o "$WORK/out" -b 128 "$@" "$source" | sed -n 's/.*Time elapsed \([0-9.]*\) secs.*/\1/p')
+    best=$(echo "$secs ${best:-999999}" | awk '{print ($1<$2)?$1:$2}')
+  done
+  echo "$best"
+}
+
+t_plain=$(best_elapsed --no-tags)
+cp "$WORK/out/album-track.mp3" "$WORK/untagged.mp3"
+t_tagged=$(best_elapsed)
+t_copy=$("$BUILD/bin/bench_tag_copy" "$source" "$WORK/untagged.mp3" $((RUNS * 5)))
+
+awk -v s="$SECONDS_OF_AUDIO" -v p="$t_plain" -v t="$t_tagged" -v c="$t_copy" 'BEGIN {
+  printf "%ds track, 500 KB cover: conversion %.2fs without tags, %.2fs with tags\n", s, p, t
+  printf "tag copy alone %.1f ms = %.2f%% of the conversion (goal: below 2%%)\n", c * 1000, 100 * c / p
+}'

@@ -1,0 +1,71 @@
+#include "tags/FlacTagReader.h"
+
+#include <algorithm>
+
+#include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
+
+namespace {
+
+// The number field and the names its total goes by in Vorbis comments.
+struct CountedField
+{
+    const char* pszNumber;
+    const char* pszTotals[2];
+};
+
+constexpr CountedField kCountedFields[] = {
+    {"TRACKNUMBER", {"TRACKTOTAL", "TOTALTRACKS"}},
+    {"DISCNUMBER", {"DISCTOTAL", "TOTALDISCS"}},
+};
+
+// ID3v2 keeps a number and its total in one frame, as "n/N".
+void FoldTotal(TagLib::PropertyMap& fields, const CountedField& counted)
+{
+    const auto number = fields.find(counted.pszNumber);
+    if (number == fields.end() || number->second.size() != 1 || number->second.front().find("/") >= 0)
+        return;
+    for (const char* pszTotal : counted.pszTotals) {
+        const auto total = fields.find(pszTotal);
+        if (total == fields.end() || total->second.size() != 1)
+            continue;
+        number->second = TagLib::StringList(number->second.front() + "/" + total->second.front());
+        fields.erase(pszTotal);
+        return;
+    }
+}
+
+TagPicture ToTagPicture(const TagLib::FLAC::Picture& picture)
+{
+    return {static_cast<int>(picture.type()), picture.mimeType(), picture.description(), picture.data()};
+}
+
+}  // namespace
+
+TagLib::PropertyMap Mp3FieldsFromFlac(const TagLib::PropertyMap& flacFields)
+{
+    TagLib::PropertyMap fields;
+    for (const auto& [key, values] : flacFields) {
+        // Loudness measured on the source no longer holds after the filters.
+        if (!key.startsWith("REPLAYGAIN_"))
+            fields.insert(key, values);
+    }
+    for (const CountedField& counted : kCountedFields)
+        FoldTotal(fields, counted);
+    return fields;
+}
+
+std::optional<TagContent> ReadFlacTags(const std::string& strPath)
+{
+    TagLib::FLAC::File file(strPath.c_str(), false);
+    if (!file.isValid())
+        return std::nullopt;
+    TagContent content;
+    content.fields = Mp3FieldsFromFlac(file.properties());
+    for (const TagLib::FLAC::Picture* pPicture : file.pictureList())
+        content.pictures.push_back(ToTagPicture(*pPicture));
+    std::stable_partition(content.pictures.begin(), content.pictures.end(), [](const TagPicture& picture) {
+        return picture.type == TagLib::FLAC::Picture::FrontCover;
+    });
+    return content;
+}

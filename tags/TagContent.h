@@ -1,0 +1,25 @@
+#pragma once
+#include <vector>
+
+#include <taglib/tbytevector.h>
+#include <taglib/tpropertymap.h>
+#include <taglib/tstring.h>
+
+// A cover or other picture carried from one file to another.
+struct TagPicture
+{
+    int type = 0;  // the picture type shared by FLAC and ID3v2: 3 front cover, 4 back cover, ...
+    TagLib::String mimeType;
+    TagLib::String description;
+    TagLib::ByteVector data;
+};
+
+// What a converted file takes over from its source: fields under their
+// standard property names, and pictures in the order they are written.
+struct TagContent
+{
+    TagLib::PropertyMap fields;
+    std::vector<TagPicture> pictures;
+
+    bool IsEmpty() const { return fields.isEmpty() && pictures.empty(); }
+};

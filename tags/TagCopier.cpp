@@ -1,0 +1,17 @@
+#include "tags/TagCopier.h"
+
+#include "tags/FlacTagReader.h"
+#include "tags/Mp3TagWriter.h"
+
+TagCopyResult CopyFlacTagsToMp3(const std::string& strFlac, const std::string& strMp3)
+{
+    const std::optional<TagContent> content = ReadFlacTags(strFlac);
+    if (!content)
+        return {TagCopyOutcome::Failed, "the FLAC file's tags cannot be read"};
+    if (content->IsEmpty())
+        return {TagCopyOutcome::NothingToCopy, {}};
+    TagCopyResult result{TagCopyOutcome::Copied, {}};
+    if (!WriteMp3Tag(strMp3, *content, result.reason))
+        result.outcome = TagCopyOutcome::Failed;
+    return result;
+}
