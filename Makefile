@@ -3,6 +3,7 @@
 #   make run     build and start the program
 #   make test    the whole suite under ASan+UBSan, threaded tests also under TSan
 #   make bench   benchmarks against flac | sox | lame and ffmpeg
+#   make fuzz    every libFuzzer target for FUZZ_SECONDS (default 300) each
 
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
@@ -10,7 +11,7 @@ export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS ?= halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp
 
-.PHONY: setup build run test test-asan test-tsan bench clean
+.PHONY: setup build run test test-asan test-tsan test-fuzz fuzz fuzz-build bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -22,7 +23,7 @@ build: setup
 run: build
 	build/bin/kestrune
 
-test: setup test-asan test-tsan
+test: setup test-asan test-tsan test-fuzz
 
 test-asan:
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZER=address -DKESTRUNE_BUILD_UI=ON -DKESTRUNE_BUILD_TESTS=ON $(CMAKE_FLAGS)
@@ -35,10 +36,23 @@ test-tsan:
 	cmake --build build-tsan -j $(JOBS)
 	ctest --test-dir build-tsan --output-on-failure -L threaded -j $(JOBS)
 
+# libFuzzer needs clang; its own tree, every library instrumented.
+FUZZ_SECONDS ?= 300
+fuzz-build:
+	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZER=fuzzer -DKESTRUNE_BUILD_UI=ON -DKESTRUNE_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_probe fuzz_decode fuzz_config_ini fuzz_cli fuzz_profile_records
+
+fuzz: setup fuzz-build
+	bash fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+
+# A short run of each target: the kept regression inputs and a few seconds of new ones.
+test-fuzz: fuzz-build
+	bash fuzz/run.sh build-fuzz 15
+
 bench: setup
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BUILD_UI=ON -DKESTRUNE_BUILD_TESTS=OFF -DKESTRUNE_BUILD_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
 	bash bench/run.sh build-bench
 
 clean:
-	rm -rf build build-asan build-tsan build-bench
+	rm -rf build build-asan build-tsan build-bench build-fuzz

@@ -16,6 +16,8 @@ PACKAGES=(
   libbenchmark-dev flac sox lame ffmpeg
   # screenshots of the windows
   xvfb xauth
+  # fuzzing: clang with libFuzzer and its sanitizer run-times
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
