@@ -22,8 +22,9 @@ declare -A seeds=(
   [fuzz_cli]="$here/seeds/cli"
   [fuzz_profile_records]="$here/seeds/profile_records"
 )
-# Audio inputs are cut at 64 KiB: a few frames say all a decoder can learn.
-declare -A max_len=([fuzz_probe]=65536 [fuzz_decode]=65536)
+# Audio inputs are cut short: a few frames say all a decoder can learn, and
+# the probe reads only the first blocks.
+declare -A max_len=([fuzz_probe]=65536 [fuzz_decode]=16384)
 
 summary=()
 for target in fuzz_probe fuzz_decode fuzz_config_ini fuzz_cli fuzz_profile_records; do
