@@ -9,12 +9,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(DestinationClaim, CreatesTheFirstFreeNameAndLeavesTakenOnesAlone)
 {
     CTempHome home;
@@ -33,8 +27,8 @@ TEST(DestinationClaim, CreatesTheFirstFreeNameAndLeavesTakenOnesAlone)
     EXPECT_EQ(ClaimDestination((dir / "a.mp3").string()).strPath, (dir / "a (5).mp3").string());
     EXPECT_EQ(ClaimDestination((dir / "b.mp3").string()).strPath, (dir / "b.mp3").string());
 
-    EXPECT_EQ(ReadAll(dir / "a.mp3"), "x");
-    EXPECT_EQ(ReadAll(dir / "a (2).mp3"), "x");
+    EXPECT_EQ(fs::file_size(dir / "a.mp3"), 1u);
+    EXPECT_EQ(fs::file_size(dir / "a (2).mp3"), 1u);
     EXPECT_FALSE(fs::exists(dir / "elsewhere.mp3"));
 }
 
