@@ -236,6 +236,24 @@ TEST_F(PlacementStoreTest, MissingOrMalformedRecordCountsAsAbsent)
     }
 }
 
+TEST_F(PlacementStoreTest, ExtremeStoredRectangleIsKeptToAWidgetsRange)
+{
+    WindowPlacement wp = Record(WindowPlacement::kShowNormal, 0, QRect(0, 0, 10, 10));
+    wp.normalLeft = INT32_MIN;
+    wp.normalTop = -5;
+    wp.normalRight = INT32_MAX;
+    wp.normalBottom = INT32_MIN;  // above its top
+    StoreRecord(wp);
+    QWidget window;
+    WindowPlacementStore store;
+    ASSERT_TRUE(store.Restore(&window, kKey, kSection));
+    EXPECT_EQ(window.x(), -QWIDGETSIZE_MAX);
+    EXPECT_EQ(window.y(), -5);
+    EXPECT_LE(window.width(), QWIDGETSIZE_MAX);
+    EXPECT_GE(window.width(), 0);
+    EXPECT_GE(window.height(), 0);
+}
+
 TEST_F(PlacementStoreTest, DefaultIsFirstPlacementCentredOnScreen)
 {
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <vector>
 
 #include "platform/qt/ProfileStore.h"
@@ -21,6 +22,18 @@ uint32_t Take(const uint8_t*& p)
     for (int i = 0; i < 4; ++i)
         nValue |= static_cast<uint32_t>(*p++) << (8 * i);
     return nValue;
+}
+
+// A stored record may hold any values: positions and sizes are kept to what
+// a widget can have, worked out wide so that no difference overflows.
+int GeometryCoordinate(int32_t nValue)
+{
+    return std::clamp(nValue, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+int GeometryExtent(int32_t nFrom, int32_t nTo)
+{
+    return static_cast<int>(std::clamp<int64_t>(int64_t{nTo} - nFrom, 0, QWIDGETSIZE_MAX));
 }
 
 // The show mode shared by all windows, a value of the placements' section.
@@ -84,8 +97,8 @@ void WindowPlacementStore::ApplyPlacement(QWidget* pWindow, const WindowPlacemen
     // The normal rectangle is set in the normal state, so that it is the one a
     // maximised or minimised window returns to.
     pWindow->setWindowState(Qt::WindowNoState);
-    pWindow->setGeometry(wp.normalLeft, wp.normalTop, wp.normalRight - wp.normalLeft,
-                         wp.normalBottom - wp.normalTop);
+    pWindow->setGeometry(GeometryCoordinate(wp.normalLeft), GeometryCoordinate(wp.normalTop),
+                         GeometryExtent(wp.normalLeft, wp.normalRight), GeometryExtent(wp.normalTop, wp.normalBottom));
     switch (wp.showCmd) {
     case WindowPlacement::kShowMaximized:
         pWindow->setWindowState(Qt::WindowMaximized);
