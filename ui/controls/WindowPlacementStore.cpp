@@ -7,22 +7,9 @@
 #include <vector>
 
 #include "platform/qt/ProfileStore.h"
+#include "ui/controls/LittleEndian.h"
 
 namespace {
-
-void Put(uint8_t*& p, uint32_t nValue)
-{
-    for (int i = 0; i < 4; ++i)
-        *p++ = static_cast<uint8_t>(nValue >> (8 * i));
-}
-
-uint32_t Take(const uint8_t*& p)
-{
-    uint32_t nValue = 0;
-    for (int i = 0; i < 4; ++i)
-        nValue |= static_cast<uint32_t>(*p++) << (8 * i);
-    return nValue;
-}
 
 // A stored record may hold any values: positions and sizes are kept to what
 // a widget can have, worked out wide so that no difference overflows.
@@ -47,9 +34,9 @@ std::array<uint8_t, WindowPlacement::kSize> WindowPlacement::ToBytes() const
     std::array<uint8_t, kSize> bytes{};
     uint8_t* p = bytes.data();
     for (uint32_t nValue : {length, flags, showCmd})
-        Put(p, nValue);
+        PutUint32LE(p, nValue);
     for (int32_t nValue : {minX, minY, maxX, maxY, normalLeft, normalTop, normalRight, normalBottom})
-        Put(p, static_cast<uint32_t>(nValue));
+        PutUint32LE(p, static_cast<uint32_t>(nValue));
     return bytes;
 }
 
@@ -58,10 +45,10 @@ WindowPlacement WindowPlacement::FromBytes(const std::array<uint8_t, kSize>& byt
     const uint8_t* p = bytes.data();
     WindowPlacement wp;
     for (uint32_t* pField : {&wp.length, &wp.flags, &wp.showCmd})
-        *pField = Take(p);
+        *pField = TakeUint32LE(p);
     for (int32_t* pField : {&wp.minX, &wp.minY, &wp.maxX, &wp.maxY, &wp.normalLeft, &wp.normalTop, &wp.normalRight,
                             &wp.normalBottom})
-        *pField = static_cast<int32_t>(Take(p));
+        *pField = static_cast<int32_t>(TakeUint32LE(p));
     return wp;
 }
 
