@@ -5,6 +5,7 @@
 #                then the package checks
 #   make package Debian package build/kestrune_<version>_<arch>.deb
 #   make bench   benchmarks against flac | sox | lame and ffmpeg
+#   make fuzz    every libFuzzer target for FUZZ_SECONDS (default 300) each
 
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
@@ -12,7 +13,7 @@ export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS ?= halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp
 
-.PHONY: setup build run package test test-asan test-tsan test-package bench clean
+.PHONY: setup build run package test test-asan test-tsan test-fuzz test-package fuzz fuzz-build bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -27,7 +28,7 @@ run: build
 package: build
 	cmake --build build --target package
 
-test: setup test-asan test-tsan test-package
+test: setup test-asan test-tsan test-fuzz test-package
 
 test-asan:
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZER=address -DKESTRUNE_BUILD_UI=ON -DKESTRUNE_BUILD_TESTS=ON $(CMAKE_FLAGS)
@@ -46,10 +47,23 @@ test-tsan:
 test-package: build
 	bash tests/package/check_package.sh build
 
+# libFuzzer needs clang; its own tree, every library instrumented.
+FUZZ_SECONDS ?= 300
+fuzz-build:
+	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZER=fuzzer -DKESTRUNE_BUILD_UI=ON -DKESTRUNE_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_probe fuzz_decode fuzz_config_ini fuzz_cli fuzz_profile_records
+
+fuzz: setup fuzz-build
+	bash fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+
+# A short run of each target: the kept regression inputs and a few seconds of new ones.
+test-fuzz: fuzz-build
+	bash fuzz/run.sh build-fuzz 15
+
 bench: setup
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BUILD_UI=ON -DKESTRUNE_BUILD_TESTS=OFF -DKESTRUNE_BUILD_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
 	bash bench/run.sh build-bench
 
 clean:
-	rm -rf build build-asan build-tsan build-bench
+	rm -rf build build-asan build-tsan build-bench build-fuzz

@@ -1,5 +1,9 @@
 #include "batch/BatchRunner.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include "batch/DestinationClaim.h"
 #include "batch/ProgressText.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
@@ -13,6 +17,9 @@ const std::string kSeparator(99, '-');
 // Like WM_NULL: carries nothing, only wakes the queue.
 constexpr uint32_t kBatchDoneMessage = 0;
 
+// How often a stage wait looks at the pause flag.
+constexpr uint32_t kStageWaitSliceMs = 20;
+
 double SecondsSince(uint32_t dwStart)
 {
     return static_cast<uint32_t>(GetTickCount() - dwStart) / 1000.0;
@@ -25,22 +32,6 @@ std::string FolderOf(const std::string& strPath)
 }
 
 }  // namespace
-
-std::string CBatchRunner::MakeUniquePath(const std::string& strPath)
-{
-    // Only a dot in the file name itself starts the extension.
-    const size_t nSlash = strPath.rfind('/');
-    size_t nDot = strPath.rfind('.');
-    if (nDot == std::string::npos || (nSlash != std::string::npos && nDot < nSlash))
-        nDot = strPath.size();
-    const std::string strStem = strPath.substr(0, nDot);
-    const std::string strExt = strPath.substr(nDot);
-    for (int n = 2;; ++n) {
-        std::string strCandidate = StringFormat("%s (%d)%s", strStem.c_str(), n, strExt.c_str());
-        if (!PathExists(strCandidate))
-            return strCandidate;
-    }
-}
 
 CBatchRunner::~CBatchRunner()
 {
@@ -93,25 +84,71 @@ TagCopyResult CBatchRunner::CopyTags(const std::string& strSource, const std::st
     return CopyFlacTagsToMp3(strSource, strDest);
 }
 
-bool CBatchRunner::WaitForStage(CThreadSlot& slot)
+bool CBatchRunner::WaitForStage(CThreadSlot& slot, const char* pszStage)
 {
     const std::shared_ptr<CWorkerThread> pThread = slot.Get();
-    return !pThread || pThread->Wait(kStageWaitMs);
+    if (!pThread)
+        return true;
+    // A paused encoder takes nothing, and the stages before it wait on it:
+    // paused time (the cancel question pauses too) is no sign of a hang.
+    uint32_t nCountedMs = 0;
+    uint32_t dwLast = GetTickCount();
+    while (!pThread->Wait(kStageWaitSliceMs)) {
+        const uint32_t dwNow = GetTickCount();
+        if (!m_bPaused.load(std::memory_order_acquire))
+            nCountedMs += dwNow - dwLast;
+        dwLast = dwNow;
+        if (nCountedMs >= m_nStageWaitMs) {
+            PostLog(LOG_ERROR, "The %s stage did not end within %u ms.", pszStage, m_nStageWaitMs);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CBatchRunner::WaitForStages(std::unique_ptr<CConversionTask>& pWork)
+{
+    bool bStagesEnded = true;
+    if (pWork->m_bUseEffects)
+        bStagesEnded = WaitForStage(m_pEffectsThread, "effects");
+    bStagesEnded = WaitForStage(m_pEncoderThread, "encoding") && bStagesEnded;
+    if (bStagesEnded)
+        return;
+    // A stage still running has not finished its file: that file failed.
+    m_bRunning.store(0, std::memory_order_release);
+    LingeringTask lingering{std::move(pWork), {}};
+    for (CThreadSlot* pSlot : {&m_pEffectsThread, &m_pEncoderThread})
+        if (auto pThread = pSlot->Get())
+            lingering.threads.push_back(std::move(pThread));
+    m_lingeringTasks.push_back(std::move(lingering));
+}
+
+bool CBatchRunner::MakeDestinationFolder(const std::string& strDest)
+{
+    const std::string strFolder = FolderOf(strDest);
+    if (strFolder.empty() || IsDirectory(strFolder) || CreateFolderPath(strFolder))
+        return true;
+    PostLog(LOG_ERROR, "Fail to create folder %s !", strFolder.c_str());
+    m_bRunning.store(0, std::memory_order_release);
+    return false;
+}
+
+void CBatchRunner::RemoveUnfinishedDestination(const std::string& strPath)
+{
+    if (RemoveFile(strPath))
+        PostLog(LOG_INFO, "Removed the unfinished file %s.", strPath.c_str());
+    else if (errno != ENOENT)
+        PostLog(LOG_ERROR, "Cannot remove the unfinished file %s: %s", strPath.c_str(), std::strerror(errno));
 }
 
 bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
 {
-    // Everything below works on a copy: a unique name stays out of the batch's tasks.
+    // Everything below works on a copy: a numbered name stays out of the batch's tasks.
     auto pWork = std::make_unique<CConversionTask>(task);
-
-    const std::string strFolder = FolderOf(pWork->m_strDest);
-    if (!strFolder.empty() && !IsDirectory(strFolder) && !CreateFolderPath(strFolder)) {
-        PostLog(LOG_ERROR, "Fail to create folder %s !", strFolder.c_str());
-        m_bRunning.store(0, std::memory_order_release);
+    if (!MakeDestinationFolder(pWork->m_strDest))
         return false;
-    }
-    if (PathExists(pWork->m_strDest))
-        pWork->m_strDest = MakeUniquePath(pWork->m_strDest);
+    const DestinationClaim claim = ClaimDestination(pWork->m_strDest);
+    pWork->m_strDest = claim.strPath;
 
     SetDlgItemText(IDC_SOURCE_TEXT, pWork->m_strSource);
     SetDlgItemText(IDC_DEST_TEXT, pWork->m_strDest);
@@ -127,20 +164,7 @@ bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
 
     if (!pWork->Convert())
         m_bRunning.store(0, std::memory_order_release);
-
-    bool bStagesEnded = true;
-    if (pWork->m_bUseEffects)
-        bStagesEnded = WaitForStage(m_pEffectsThread);
-    bStagesEnded = WaitForStage(m_pEncoderThread) && bStagesEnded;
-    if (!bStagesEnded) {
-        // A stage still running has not finished its file: that file failed.
-        m_bRunning.store(0, std::memory_order_release);
-        LingeringTask lingering{std::move(pWork), {}};
-        for (CThreadSlot* pSlot : {&m_pEffectsThread, &m_pEncoderThread})
-            if (auto pThread = pSlot->Get())
-                lingering.threads.push_back(std::move(pThread));
-        m_lingeringTasks.push_back(std::move(lingering));
-    }
+    WaitForStages(pWork);
 
     if (m_bRunning.load(std::memory_order_acquire)) {
         if (g_settings.copyTags) {
@@ -155,6 +179,8 @@ bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
                 SpeedRatio(m_fCurrentSeconds.load(std::memory_order_acquire), dSeconds));
         PostLog(LOG_INFO, "Converting status: OK.");
     } else {
+        if (claim.bClaimed)
+            RemoveUnfinishedDestination(claim.strPath);
         PostLog(LOG_ERROR, "Converting status: ERROR.");
     }
     return true;

@@ -19,7 +19,8 @@ enum : int
 class CBatchRunner : public CConvRunState
 {
 public:
-    // How long the runner waits for each stage thread of a file.
+    // How long the runner waits for each stage thread of a file, not
+    // counting time spent paused.
     static constexpr uint32_t kStageWaitMs = 10000;
     // The window's pause before the first file.
     static constexpr uint32_t kStartPauseMs = 500;
@@ -40,8 +41,8 @@ public:
     // the calling thread hands to fnHandle until the batch thread has ended.
     void RunWithMessageQueue(const CMessageQueue::Handler& fnHandle);
 
-    // The first "stem (n).ext" for n = 2, 3, ... that does not exist.
-    static std::string MakeUniquePath(const std::string& strPath);
+    // Tests shorten the stage wait; set before the batch starts.
+    void SetStageWait(uint32_t nMs) { m_nStageWaitMs = nMs; }
 
     // Set before the batch starts: 0 starts the first file at once.
     uint32_t m_dwStartPauseMs = kStartPauseMs;
@@ -54,7 +55,14 @@ protected:
 private:
     // Converts one task; false when its destination folder could not be made.
     bool ConvertOne(const CConversionTask& task, uint32_t dwTaskStart);
-    bool WaitForStage(CThreadSlot& slot);
+    // False after posting the error line when the folder cannot be made.
+    bool MakeDestinationFolder(const std::string& strDest);
+    // Waits for both stage threads; when one outlives its wait, the file
+    // fails and its work is kept alive until the thread ends.
+    void WaitForStages(std::unique_ptr<CConversionTask>& pWork);
+    bool WaitForStage(CThreadSlot& slot, const char* pszStage);
+    // Removes the MP3 this run created for a file that did not succeed.
+    void RemoveUnfinishedDestination(const std::string& strPath);
 
     // A working copy whose stage threads outlived their wait, kept alive
     // until they end.
@@ -64,4 +72,5 @@ private:
         std::vector<std::shared_ptr<CWorkerThread>> threads;
     };
     std::vector<LingeringTask> m_lingeringTasks;
+    uint32_t m_nStageWaitMs = kStageWaitMs;
 };

@@ -38,6 +38,14 @@ __attribute__((format(printf, 1, 2))) void StopWithError(const char* pszFormat, 
     g_pConvProg->m_bRunning.store(0, std::memory_order_release);
 }
 
+// What libFLAC's callbacks work on: the task, and the samples per channel
+// decoded so far, to tell a whole file from one cut short.
+struct DecodeContext
+{
+    CConversionTask& task;
+    uint64_t nDecodedFrames = 0;
+};
+
 // Releases what one decoding call holds, on every way out of it.
 class CDecodeResources
 {
@@ -64,7 +72,7 @@ private:
 FLAC__StreamDecoderReadStatus FlacReadCallback(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* pnBytes,
                                                void* pClientData) noexcept
 {
-    auto* pTask = static_cast<CConversionTask*>(pClientData);
+    CConversionTask* pTask = &static_cast<DecodeContext*>(pClientData)->task;
     if (*pnBytes == 0)
         return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
     *pnBytes = std::fread(buffer, 1, *pnBytes, pTask->m_pSourceFile);
@@ -93,7 +101,8 @@ bool FrameMatchesTask(const FLAC__FrameHeader& header, const CConversionTask& ta
 FLAC__StreamDecoderWriteStatus FlacWriteCallback(const FLAC__StreamDecoder*, const FLAC__Frame* pFrame,
                                                  const FLAC__int32* const ppChannels[], void* pClientData) noexcept
 {
-    auto* pTask = static_cast<CConversionTask*>(pClientData);
+    auto* pContext = static_cast<DecodeContext*>(pClientData);
+    CConversionTask* pTask = &pContext->task;
     if (!IsRunning() || !FrameMatchesTask(pFrame->header, *pTask))
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
 
@@ -114,6 +123,7 @@ FLAC__StreamDecoderWriteStatus FlacWriteCallback(const FLAC__StreamDecoder*, con
         for (uint32_t c = 0; c < nChannels; ++c)
             *pOut++ = static_cast<int32_t>((static_cast<uint32_t>(ppChannels[c][i]) << nShift) & g_nSampleMask);
     g_pDecodedRing->Write(pTask->m_pDecodeBuffer, nSamples);
+    pContext->nDecodedFrames += nBlock;
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
@@ -144,9 +154,10 @@ int CConversionTask::DecodeFlac()
 
     FLAC__stream_decoder_set_metadata_ignore_all(pDecoder);
     FLAC__stream_decoder_set_md5_checking(pDecoder, false);
+    DecodeContext context{*this};
     const FLAC__StreamDecoderInitStatus nInitStatus =
         FLAC__stream_decoder_init_stream(pDecoder, FlacReadCallback, nullptr, nullptr, nullptr, nullptr,
-                                         FlacWriteCallback, nullptr, FlacErrorCallback, this);
+                                         FlacWriteCallback, nullptr, FlacErrorCallback, &context);
 
     m_pDecodeBuffer = new int32_t[static_cast<size_t>(kMaxBlockSamples) * m_nInChannels]();
 
@@ -161,8 +172,21 @@ int CConversionTask::DecodeFlac()
         return 0;
     }
 
-    if (!FLAC__stream_decoder_process_until_end_of_stream(pDecoder)) {
-        StopWithError("state: %s", FLAC__StreamDecoderStateString[FLAC__stream_decoder_get_state(pDecoder)]);
+    const bool bProcessed = FLAC__stream_decoder_process_until_end_of_stream(pDecoder);
+    const FLAC__StreamDecoderState nState = FLAC__stream_decoder_get_state(pDecoder);
+    // libFLAC takes the end of the bytes for the end of the stream: an
+    // interrupted copy ends "cleanly", only shorter than STREAMINFO says.
+    // A total of 0 means unknown.
+    const uint64_t nTotalFrames = FLAC__stream_decoder_get_total_samples(pDecoder);
+    if (nState == FLAC__STREAM_DECODER_END_OF_STREAM && context.nDecodedFrames < nTotalFrames) {
+        StopWithError("Decoded %llu of %llu samples: the file ends early.",
+                      static_cast<unsigned long long>(context.nDecodedFrames),
+                      static_cast<unsigned long long>(nTotalFrames));
+        return 0;
+    }
+    // An abort while libFLAC looks for the next frame still reports success.
+    if (!bProcessed || nState != FLAC__STREAM_DECODER_END_OF_STREAM) {
+        StopWithError("state: %s", FLAC__StreamDecoderStateString[nState]);
         return 0;
     }
     if (!FLAC__stream_decoder_finish(pDecoder)) {

@@ -36,7 +36,7 @@ bool LoadEncoderLibrary(CSharedLibrary& library)
            library.Load(strFolder + "../lib/kestrune/" + kLibraryFileName);
 }
 
-// The library's entry points; beWriteInfoTag is optional.
+// The library's entry points; beWriteInfoTag and beGetStreamFormat are optional.
 struct EncoderApi
 {
     BeInitStreamFn* pInitStream = nullptr;
@@ -45,6 +45,7 @@ struct EncoderApi
     BeCloseStreamFn* pCloseStream = nullptr;
     BeWriteVBRHeaderFn* pWriteVbrHeader = nullptr;
     BeWriteInfoTagFn* pWriteInfoTag = nullptr;
+    BeGetStreamFormatFn* pGetStreamFormat = nullptr;
 
     bool Resolve(const CSharedLibrary& library)
     {
@@ -54,6 +55,7 @@ struct EncoderApi
         pCloseStream = library.Function<BeCloseStreamFn>("beCloseStream");
         pWriteVbrHeader = library.Function<BeWriteVBRHeaderFn>("beWriteVBRHeader");
         pWriteInfoTag = library.Function<BeWriteInfoTagFn>("beWriteInfoTag");
+        pGetStreamFormat = library.Function<BeGetStreamFormatFn>("beGetStreamFormat");
         return pInitStream && pEncodeChunk && pDeinitStream && pCloseStream && pWriteVbrHeader;
     }
 };
@@ -120,6 +122,7 @@ public:
             CloseStream();
             return false;
         }
+        ReportEncoderChoice(config);
         m_input.resize(m_nChunkSamples);
         m_left.resize(m_bStereo ? m_nChunkSamples / 2 : m_nChunkSamples);
         m_right.resize(m_bStereo ? m_nChunkSamples / 2 : 0);
@@ -192,6 +195,19 @@ public:
     }
 
 private:
+    // The record leaves the MP3's rate to the encoder, which may also lower
+    // the bitrate to what that rate allows: the log says when it did.
+    void ReportEncoderChoice(const EncoderConfig& config)
+    {
+        uint32_t nRate = 0;
+        uint32_t nBitrate = 0;
+        if (!m_api.pGetStreamFormat || m_api.pGetStreamFormat(m_hStream, &nRate, &nBitrate) != kEncoderOk)
+            return;
+        if (nRate != config.sampleRate || nBitrate != config.bitrate)
+            m_run.PostLog(LOG_INFO, "The encoder chose %u Hz at %u kbit/s for the MP3 (asked: %u Hz at %u kbit/s).",
+                          nRate, nBitrate, config.sampleRate, config.bitrate);
+    }
+
     bool EncodeChunk(uint32_t nSamples)
     {
         uint32_t nPerChannel = nSamples;

@@ -1,4 +1,4 @@
-// The six exported functions over libmp3lame.
+// The exported functions over libmp3lame.
 #include "lame_enc/BladeEncoder.h"
 
 #include <memory>
@@ -94,6 +94,18 @@ uint32_t beDeinitStream(EncoderStream hStream, uint8_t* pOutput, uint32_t* pnWri
     pStream->flushed = true;
     pStream->tagFrame = ReadTagFrame(pStream->pLame.get());
     *pnWritten = static_cast<uint32_t>(nBytes);
+    return kEncoderOk;
+}
+
+uint32_t beGetStreamFormat(EncoderStream hStream, uint32_t* pnSampleRate, uint32_t* pnBitrate)
+{
+    EncoderStreamState* pStream = CStreamTable::Instance().Find(hStream);
+    if (!pStream)
+        return kEncoderBadHandle;
+    if (!pnSampleRate || !pnBitrate)
+        return kEncoderBadArgument;
+    *pnSampleRate = static_cast<uint32_t>(lame_get_out_samplerate(pStream->pLame.get()));
+    *pnBitrate = static_cast<uint32_t>(lame_get_brate(pStream->pLame.get()));
     return kEncoderOk;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The interface of our encoder library liblame_enc.so: the configuration
-// record and the six functions the encoding stage looks up by name. The
+// record and the functions the encoding stage looks up by name. The
 // engine includes this header for the types only; it never links the library.
 #include <cstddef>
 #include <cstdint>
@@ -104,6 +104,7 @@ using BeDeinitStreamFn = uint32_t(EncoderStream hStream, uint8_t* pOutput, uint3
 using BeCloseStreamFn = uint32_t(EncoderStream hStream);
 using BeWriteVBRHeaderFn = uint32_t(const char* pszPath);
 using BeWriteInfoTagFn = uint32_t(EncoderStream hStream, const char* pszPath);
+using BeGetStreamFormatFn = uint32_t(EncoderStream hStream, uint32_t* pnSampleRate, uint32_t* pnBitrate);
 
 extern "C" {
 // Opens a constant-bitrate stream. The chunk size counts samples over all
@@ -122,4 +123,7 @@ LAME_ENC_EXPORT BeWriteVBRHeaderFn beWriteVBRHeader;
 // Writes the tag of that stream into the file's first frame; a closed
 // stream's handle is spent afterwards.
 LAME_ENC_EXPORT BeWriteInfoTagFn beWriteInfoTag;
+// The MP3 sampling rate (Hz) and bitrate (kbit/s) of an open stream, as the
+// encoder chose them when the record left the output rate to it.
+LAME_ENC_EXPORT BeGetStreamFormatFn beGetStreamFormat;
 }

@@ -5,8 +5,7 @@
 
 namespace {
 
-// MP3 sampling rates by MPEG version (2.5, 2, 1); a rate's column is its
-// position, kept when the version has to change.
+// MP3 sampling rates by MPEG version (2.5, 2, 1).
 constexpr int kRates[3][3] = {{8000, 11025, 12000}, {16000, 22050, 24000}, {32000, 44100, 48000}};
 
 constexpr int kBitratesLow[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
@@ -53,21 +52,6 @@ bool ReadMode(int32_t nMode, MPEG_mode& mode, int& nChannels)
 
 }  // namespace
 
-int ChooseOutputRate(int nInputRate, int nBitrate)
-{
-    int nVersion = 0;
-    int nPosition = 0;
-    if (!FindRate(nInputRate, nVersion, nPosition))
-        return 0;
-    for (int nDistance = 0; nDistance < 3; ++nDistance) {
-        for (int nCandidate : {nVersion - nDistance, nVersion + nDistance}) {
-            if (nCandidate >= 0 && nCandidate < 3 && VersionHasBitrate(nCandidate, nBitrate))
-                return kRates[nCandidate][nPosition];
-        }
-    }
-    return 0;
-}
-
 uint32_t ReadEncoderConfig(const EncoderConfig& config, EncoderSetup& setup)
 {
     if (config.configKind != kEncoderConfigKind || config.recordVersion != kEncoderConfigVersion ||
@@ -86,14 +70,15 @@ uint32_t ReadEncoderConfig(const EncoderConfig& config, EncoderSetup& setup)
     if (!FindRate(setup.inputRate, nVersion, nPosition) || config.emphasis > 3)
         return kEncoderBadParameter;
     if (config.outputRate == 0) {
-        setup.outputRate = ChooseOutputRate(setup.inputRate, setup.bitrate);
+        // libmp3lame picks the output rate and lowers the bitrate to what that
+        // rate allows; it only needs a bitrate MP3 has at all.
+        if (!VersionHasBitrate(1, setup.bitrate) && !VersionHasBitrate(2, setup.bitrate))
+            return kEncoderBadParameter;
     } else {
         setup.outputRate = static_cast<int>(config.outputRate);
         if (!FindRate(setup.outputRate, nVersion, nPosition) || !VersionHasBitrate(nVersion, setup.bitrate))
             return kEncoderBadParameter;
     }
-    if (setup.outputRate == 0)
-        return kEncoderBadParameter;
 
     const int nQuality = config.quality & 0xFF;
     if (config.quality == EncoderQualityWord(static_cast<uint8_t>(nQuality))) {

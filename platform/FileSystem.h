@@ -12,6 +12,13 @@ bool IsReadOnlyFile(const std::string& strPath);
 // a rename must never replace another file.
 bool RenameNoReplace(const std::string& strFrom, const std::string& strTo);
 
+// Creates strPath as a new, empty file; fails (false, errno set: EEXIST when
+// the name is taken) instead of opening anything that is already there.
+bool CreateNewFile(const std::string& strPath);
+
+// Removes a file (not a folder); false with errno set when it cannot.
+bool RemoveFile(const std::string& strPath);
+
 // The folder of the running executable, ending with "/".
 std::string ExecutableFolder();
 // The running executable's file name without folder and extension.

@@ -22,6 +22,8 @@ PACKAGES=(
   xvfb xauth
   # the Debian package and its checks
   dpkg-dev appstream lintian groff man-db bash-completion
+  # fuzzing: clang with libFuzzer and its sanitizer run-times
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

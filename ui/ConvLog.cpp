@@ -33,6 +33,13 @@ void CConvLog::SetUp()
     m_list.InsertColumn(kTimeColumn, QStringLiteral("Time"), LVCFMT_CENTER, 63);
     m_list.InsertColumn(kDescriptionColumn, QStringLiteral("Description"), LVCFMT_LEFT, 500);
     m_list.ShowColumn(kKindColumn, false);
+    // The header menu hides and shows the time and the text only: the kind
+    // column only carries data, and the number names the line.
+    ReportPolicy policy;
+    policy.columns.resize(kDescriptionColumn + 1);
+    policy.columns[kKindColumn].hideable = false;
+    policy.columns[kNumberColumn].hideable = false;
+    m_list.SetPolicy(std::move(policy));
 }
 
 void CConvLog::AddLine(const QString& strText, int nKind)

@@ -18,6 +18,7 @@
 #include "resources/StringTable.h"
 #include "settings/ConversionSettings.h"
 #include "ui/ConvProg.h"
+#include "ui/FileListColumns.h"
 #include "ui/FileListLoader.h"
 #include "ui/MainStatusBar.h"
 #include "ui/ProcessingDlg.h"
@@ -27,17 +28,6 @@
 #include "ui/controls/ReportSort.h"
 
 namespace {
-
-struct ColumnLayout
-{
-    int nFormat;
-    int nWidth;
-};
-
-constexpr ColumnLayout kColumns[kFileListColumnCount] = {
-    {LVCFMT_LEFT, 150}, {LVCFMT_LEFT, 150},  {LVCFMT_RIGHT, 65}, {LVCFMT_RIGHT, 85},
-    {LVCFMT_RIGHT, 120}, {LVCFMT_RIGHT, 88}, {LVCFMT_RIGHT, 96}, {LVCFMT_RIGHT, 88},
-};
 
 struct ToolButton
 {
@@ -74,15 +64,6 @@ CVESKDlg::ProcessExit& ProcessExitFunction()
 QWidget* CreateMainControl(const DialogControl& control, QWidget* pParent)
 {
     return control.nId == IDC_FILELIST ? new CReportCtrl(pParent) : nullptr;
-}
-
-ReportRowFields ReadRowFields(const void* pOwnerData)
-{
-    const auto* pEntry = static_cast<const FileListEntry*>(pOwnerData);
-    if (!pEntry)
-        return {};
-    const AudioFileInfo& info = pEntry->info;
-    return {info.invalid != 0, info.sizeMB, info.sampleRate, info.channels};
 }
 
 }  // namespace
@@ -193,11 +174,8 @@ void CVESKDlg::PlaceInitialControls()
 
 void CVESKDlg::SetUpFileList()
 {
-    m_pList->SetRowReader(ReadRowFields);
     m_pList->SetExtendedStyle(LVS_EX_INFOTIP | LVS_EX_HEADERDRAGDROP);
-    for (int nColumn = 0; nColumn < kFileListColumnCount; ++nColumn)
-        m_pList->InsertColumn(nColumn, QString::fromLatin1(kFileListColumnTitles[nColumn]), kColumns[nColumn].nFormat,
-                              kColumns[nColumn].nWidth);
+    SetUpFileListColumns(*m_pList);
     RestoreReportLayout(*m_pList, kListSection);
 
     m_pList->SetImageList(m_fileIcons);

@@ -43,10 +43,16 @@ struct BenchList
         const char* titles[] = {"Name", "Path", "Type", "Size(MB)", "Last Modified", "Duration", "Frequency", "Channel"};
         for (int c = 0; c < 8; ++c)
             list.InsertColumn(c, titles[c], c < 2 ? LVCFMT_LEFT : LVCFMT_RIGHT, 100);
-        list.SetRowReader([](const void* p) {
-            const auto* pRow = static_cast<const BenchRow*>(p);
-            return ReportRowFields{false, pRow->sizeMB, pRow->sampleRate, pRow->channels};
-        });
+        ReportPolicy policy;
+        policy.columns.resize(8);
+        policy.columns[3].sortNumber = [](const void* p) { return static_cast<const BenchRow*>(p)->sizeMB; };
+        policy.columns[6].sortNumber = [](const void* p) {
+            return static_cast<double>(static_cast<const BenchRow*>(p)->sampleRate);
+        };
+        policy.columns[7].sortNumber = [](const void* p) {
+            return static_cast<double>(static_cast<const BenchRow*>(p)->channels);
+        };
+        list.SetPolicy(std::move(policy));
         list.SetSortable(true);
         const uint32_t rates[] = {22050, 32000, 44100, 48000, 96000};
         QRandomGenerator random(12345);

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "batch/BatchRunner.h"
 #include "filelist/TaskMaker.h"
+#include "engine/Stages.h"
+#include "platform/MessageBox.h"
+#include "platform/Tick.h"
 #include "tests/support/FlacFixture.h"
+#include "tests/support/Mp3Check.h"
 #include "tests/support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -51,14 +57,26 @@ protected:
                                                        source.filename().string(), info));
     }
 
-    void Run()
+    // fnWatch sees every message after it was collected, on this thread.
+    void Run(const std::function<void(CMessage&)>& fnWatch = nullptr)
     {
-        m_runner.RunWithMessageQueue([this](CMessage& msg) {
+        m_runner.RunWithMessageQueue([&](CMessage& msg) {
             if (const auto* pLine = msg.Payload<CLogPayload>())
                 m_lines.push_back({pLine->strText, pLine->nKind});
             if (msg.Id() == WM_CONV_FINISHED)
                 m_bFinished = true;
+            if (fnWatch)
+                fnWatch(msg);
         });
+    }
+
+    // The last nCount lines' texts.
+    std::vector<std::string> LastLines(size_t nCount) const
+    {
+        std::vector<std::string> texts;
+        for (size_t i = m_lines.size() - std::min(nCount, m_lines.size()); i < m_lines.size(); ++i)
+            texts.push_back(m_lines[i].text);
+        return texts;
     }
 
     bool Logged(const std::string& strText) const
@@ -112,10 +130,14 @@ TEST_F(BatchRunnerTest, TheBatchStopsAtTheFirstFailure)
     Run();
 
     EXPECT_FALSE(m_bFinished);
-    ASSERT_GE(m_lines.size(), 2u);
+    ASSERT_GE(m_lines.size(), 3u);
     EXPECT_EQ(m_lines.back().text, "Converting status: ERROR.");
     EXPECT_EQ(m_lines.back().kind, LOG_ERROR);
-    EXPECT_EQ(m_lines[m_lines.size() - 2].text.rfind("File Error: ", 0), 0u);
+    // The name claimed for the missing source is given back.
+    EXPECT_EQ(m_lines[m_lines.size() - 2].text,
+              "Removed the unfinished file " + (m_home.Path() / "out" / "gone.mp3").string() + ".");
+    EXPECT_EQ(m_lines[m_lines.size() - 3].text.rfind("File Error: ", 0), 0u);
+    EXPECT_FALSE(fs::exists(m_home.Path() / "out" / "gone.mp3"));
     EXPECT_EQ(CountLogged("Start a new converting task."), 2u);
     EXPECT_FALSE(fs::exists(m_home.Path() / "out" / "three.mp3"));
 }
@@ -145,6 +167,125 @@ TEST_F(BatchRunnerTest, AFolderThatCannotBeMadeEndsTheBatchWithoutStatus)
     EXPECT_EQ(m_lines.back().text, "Fail to create folder " + (m_home.Path() / "blocker" / "sub").string() + " !");
     EXPECT_EQ(CountLogged("Start a new converting task."), 0u);
     EXPECT_EQ(m_runner.m_nCurrentTask.load(), 0);
+}
+
+// A file that fails part-way, and the MP3 the run made for it. A file that
+// was there before keeps its name and its content.
+TEST_F(BatchRunnerTest, AFailedFileLeavesNoMp3AndNothingElseIsRemoved)
+{
+    struct Case
+    {
+        const char* pszName;
+        std::function<void(std::string&)> fnSpoil;  // the FLAC file's bytes
+        std::string strLine;                        // the decoder's last line, up to its first digit
+    };
+    const Case cases[] = {
+        {"cut short",
+         [](std::string& strBytes) {
+             // At a frame's start (sync code, 4096-sample block at 44.1 kHz):
+             // libFLAC sees a clean end there.
+             strBytes.resize(strBytes.find("\xFF\xF8\xC9", strBytes.size() / 2));
+         },
+         "Decoded "},
+        {"damaged mid-file",
+         [](std::string& strBytes) {
+             for (size_t i = strBytes.size() / 2; i < strBytes.size() / 2 + 64; ++i)
+                 strBytes[i] = static_cast<char>(strBytes[i] ^ 0x5A);
+         },
+         "state: "},
+    };
+    const fs::path out = m_home.MakeDir("out");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        m_lines.clear();
+        m_runner.m_arrTasks.clear();
+        const std::string strSource = MakeFlac(std::string(c.pszName) + ".flac", 44100 * 3);
+        std::string strBytes;
+        {
+            std::ifstream in(strSource, std::ios::binary);
+            strBytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        c.fnSpoil(strBytes);
+        std::ofstream(strSource, std::ios::binary | std::ios::trunc) << strBytes;
+        const fs::path existing = out / (std::string(c.pszName) + ".mp3");
+        std::ofstream(existing) << "keep";
+        AddTask(strSource);
+        Run();
+
+        const fs::path claimed = out / (std::string(c.pszName) + " (2).mp3");
+        EXPECT_TRUE(Logged("Destination: " + claimed.string() + "."));
+        ASSERT_GE(m_lines.size(), 3u);
+        EXPECT_EQ(m_lines[m_lines.size() - 3].text.rfind(c.strLine, 0), 0u) << m_lines[m_lines.size() - 3].text;
+        EXPECT_EQ(LastLines(2), (std::vector<std::string>{"Removed the unfinished file " + claimed.string() + ".",
+                                                         "Converting status: ERROR."}));
+        EXPECT_FALSE(fs::exists(claimed));
+        std::ifstream kept(existing);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+    }
+}
+
+TEST_F(BatchRunnerTest, ACancelledFileLeavesNoMp3)
+{
+    AddTask(MakeFlac("long.flac", 44100 * 60));
+    Run([this](CMessage& msg) {
+        // Cancelled once the encoder is writing.
+        if (msg.Payload<CProgressPayload>())
+            m_runner.m_bRunning.store(0);
+    });
+
+    const fs::path mp3 = m_home.Path() / "out" / "long.mp3";
+    EXPECT_FALSE(m_bFinished);
+    EXPECT_EQ(LastLines(2),
+              (std::vector<std::string>{"Removed the unfinished file " + mp3.string() + ".", "Converting status: ERROR."}));
+    EXPECT_FALSE(fs::exists(mp3));
+}
+
+TEST_F(BatchRunnerTest, APauseLongerThanTheStageWaitDoesNotFailTheFile)
+{
+    m_runner.SetStageWait(200);
+    // Half a second fits the rings: decoding and effects end at once and the
+    // runner waits on the paused encoder.
+    AddTask(MakeFlac("short.flac", 22050));
+    std::thread resumer;
+    Run([&](CMessage& msg) {
+        const auto* pLine = msg.Payload<CLogPayload>();
+        if (pLine && pLine->strText.rfind("Destination: ", 0) == 0) {
+            m_runner.m_bPaused.store(1);
+            resumer = std::thread([this] {
+                SleepMs(1000);
+                m_runner.m_bPaused.store(0);
+            });
+        }
+    });
+    resumer.join();
+
+    EXPECT_TRUE(m_bFinished);
+    EXPECT_EQ(m_lines.back().text, "Converting status: OK.");
+    const Mp3Facts facts = InspectMp3((m_home.Path() / "out" / "short.mp3").string());
+    ASSERT_TRUE(facts.opened);
+    EXPECT_NEAR(facts.samplesPerChannel, 22050, 1152);
+}
+
+TEST_F(BatchRunnerTest, AStageThatOutlivesItsWaitIsNamedAndFailsTheFile)
+{
+    m_runner.SetStageWait(200);
+    // The encoder cannot load its library and sits in the message box.
+    SetEncoderLibraryPath((m_home.Path() / "missing.so").string());
+    const MessageBoxHandler fnOld = SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) {
+        SleepMs(1000);
+        return IDOK;
+    });
+    AddTask(MakeFlac("stuck.flac"));
+    AddTask(MakeFlac("next.flac"));
+    Run();
+    SetMessageBoxHandler(fnOld);
+    SetEncoderLibraryPath("");
+
+    EXPECT_FALSE(m_bFinished);
+    EXPECT_TRUE(Logged("The encoding stage did not end within 200 ms."));
+    EXPECT_EQ(m_lines.back().text, "Converting status: ERROR.");
+    EXPECT_EQ(CountLogged("Start a new converting task."), 1u);
+    EXPECT_FALSE(fs::exists(m_home.Path() / "out" / "stuck.mp3"));
 }
 
 TEST(TaskMaker, ResolvesRateChannelsAndExpectedSamples)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -101,7 +102,8 @@ class KestruneBatchTest : public ::testing::Test
 protected:
     std::string Program() const { return std::string(std::getenv("KESTRUNE_BIN_DIR")) + "/kestrune-batch"; }
 
-    pid_t Start(const std::vector<std::string>& args)
+    // Output goes to files of the temporary home named strOut and "stderr".
+    pid_t Start(const std::vector<std::string>& args, const std::string& strOut = "stdout")
     {
         std::vector<std::string> argv{Program()};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -111,7 +113,7 @@ protected:
         raw.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (m_home.Path() / "stdout").c_str(),
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (m_home.Path() / strOut).c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (m_home.Path() / "stderr").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -220,6 +222,43 @@ TEST_F(KestruneBatchTest, BadOptionsPrintOneLineAndExitWithTwo)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: kestrune-batch", 0), 0u);
     EXPECT_EQ(Run({"--version"}).out, std::string("kestrune-batch ") + kKestruneVersion + "\n");
+}
+
+TEST_F(KestruneBatchTest, TwoProgramsWritingOneNameIntoOneFolderKeepEveryMp3)
+{
+    const std::string strSource = MakeFlac("x.flac", 44100, 2, 0.3);
+    constexpr int kTimes = 5;
+    std::vector<std::string> args{"-o", OutDir().string()};
+    args.insert(args.end(), kTimes, strSource);
+    const pid_t pidA = Start(args, "a.out");
+    const pid_t pidB = Start(args, "b.out");
+    for (const pid_t pid : {pidA, pidB}) {
+        int nStatus = 0;
+        ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0)
+            << ReadFile(m_home.Path() / "a.out") << ReadFile(m_home.Path() / "b.out");
+    }
+
+    // Ten names, each claimed by exactly one conversion, each a whole MP3.
+    std::set<std::string> destinations;
+    for (const char* pszOut : {"a.out", "b.out"}) {
+        const std::string strLog = ReadFile(m_home.Path() / pszOut);
+        for (size_t nAt = strLog.find("Destination: "); nAt != std::string::npos;
+             nAt = strLog.find("Destination: ", nAt + 1)) {
+            const size_t nStart = nAt + std::strlen("Destination: ");
+            EXPECT_TRUE(destinations.insert(strLog.substr(nStart, strLog.find(".\n", nStart + 4) - nStart)).second);
+        }
+    }
+    EXPECT_EQ(destinations.size(), 2u * kTimes);
+    size_t nFiles = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(OutDir())) {
+        ++nFiles;
+        EXPECT_EQ(destinations.count(entry.path().string()), 1u) << entry.path();
+        const Mp3Facts facts = InspectMp3(entry.path().string());
+        EXPECT_TRUE(facts.infoTagFirst) << entry.path();
+        EXPECT_NEAR(facts.samplesPerChannel, 44100 * 0.3, 1152) << entry.path();
+    }
+    EXPECT_EQ(nFiles, 2u * kTimes);
 }
 
 TEST_F(KestruneBatchTest, FoldersAreMirroredAndBadFilesDoNotStopTheOthers)

@@ -10,20 +10,36 @@ const char* const kTitles[] = {"Name", "Path", "Type", "Size(MB)", "Last Modifie
 const int kFormats[] = {LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_RIGHT,
                         LVCFMT_RIGHT, LVCFMT_RIGHT, LVCFMT_RIGHT, LVCFMT_RIGHT};
 const int kWidths[] = {150, 150, 65, 85, 120, 88, 96, 88};
+template <class Field>
+std::function<double(const void*)> NumberOf(Field TestRow::*pField)
+{
+    return [pField](const void* p) { return p ? static_cast<double>(static_cast<const TestRow*>(p)->*pField) : 0.0; };
+}
+
 }  // namespace
+
+ReportPolicy FileListLikePolicy()
+{
+    ReportPolicy policy;
+    policy.columns.resize(8);
+    policy.columns[0].hideable = policy.columns[1].hideable = false;
+    policy.columns[3].separatorBefore = true;
+    policy.columns[3].sortNumber = NumberOf(&TestRow::sizeMB);
+    policy.columns[6].sortNumber = NumberOf(&TestRow::sampleRate);
+    policy.columns[7].sortNumber = NumberOf(&TestRow::channels);
+    policy.isRowInvalid = [](const void* p) { return p && static_cast<const TestRow*>(p)->invalid; };
+    policy.hints = {"First hint", "Second hint"};
+    return policy;
+}
 
 void ReportFixture::SetUp()
 {
     TestApplication();
     m_pList = std::make_unique<CReportCtrl>();
-    m_pList->SetRowReader([](const void* p) {
-        const auto* pRow = static_cast<const TestRow*>(p);
-        return pRow ? ReportRowFields{pRow->invalid, pRow->sizeMB, pRow->sampleRate, pRow->channels}
-                    : ReportRowFields{};
-    });
     m_pList->SetExtendedStyle(LVS_EX_HEADERDRAGDROP);
     for (int c = 0; c < 8; ++c)
         m_pList->InsertColumn(c, kTitles[c], kFormats[c], kWidths[c]);
+    m_pList->SetPolicy(FileListLikePolicy());
     m_pList->SetSortable(true);
     m_pList->resize(900, 300);
     m_pList->show();

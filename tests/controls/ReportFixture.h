@@ -22,6 +22,11 @@ struct TestRow
     uint32_t channels = 0;
 };
 
+// The file list's treatment of its eight columns, reading TestRow records:
+// Name and Path always shown, Size, Frequency and Channel sorted by number,
+// and two hints.
+ReportPolicy FileListLikePolicy();
+
 // A shown report list with the file list's eight columns.
 class ReportFixture : public ::testing::Test
 {

@@ -130,13 +130,9 @@ TEST_F(ReportRowsTest, CellColoursApplyToACellARowAColumnOrEverything)
 
 TEST_F(ReportRowsTest, EmptyListShowsTheHintOfTheCurrentSixSecondSlot)
 {
-    EXPECT_EQ(CReportCtrl::HintText(0), "Load your files by clicking the \"Add Files\" toolbar button");
-    EXPECT_EQ(CReportCtrl::HintText(6000), "Right click items in the file list, then click the floating popup menu "
-                                           "to perform various file operations");
-    EXPECT_EQ(CReportCtrl::HintText(17999), "Click the column header to sort the file list");
-    EXPECT_EQ(CReportCtrl::HintText(18000),
-              "Right click the column header, then click the floating popup menu to show/hide columns");
-    EXPECT_EQ(CReportCtrl::HintText(24000), CReportCtrl::HintText(0));
+    EXPECT_EQ(m_pList->HintText(0), "First hint");
+    EXPECT_EQ(m_pList->HintText(11999), "Second hint");
+    EXPECT_EQ(m_pList->HintText(12000), "First hint");
 
     auto hasHintColour = [this] {
         const QImage image = m_pList->viewport()->grab().toImage();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/TempHome.h"
+#include "tests/support_qt/QtTestApp.h"
 #include "ui/FolderDialog.h"
 
 namespace {
@@ -182,7 +183,7 @@ TEST_F(FolderDialogTest, ClickedFolderIsReportedAndChosen)
         auto* pView = chooser.findChild<QListView*>("listView");
         ASSERT_NE(pView, nullptr);
         // The folder's entries are read in the background.
-        QTRY_COMPARE(pView->model()->rowCount(pView->rootIndex()), 1);
+        ASSERT_TRUE(PumpEventsUntil([&] { return pView->model()->rowCount(pView->rootIndex()) == 1; }));
         const QModelIndex sub = pView->model()->index(0, 0, pView->rootIndex());
         QTest::mouseClick(pView->viewport(), Qt::LeftButton, {}, pView->visualRect(sub).center());
         Accept(chooser);

@@ -144,12 +144,12 @@ TEST_F(HyperLinkTest, HoverUnderlinesUntilPointerLeaves)
     EXPECT_FALSE(pLink->font().underline());
 
     QTest::mouseMove(pLink, QPoint(3, 3));
-    QTRY_VERIFY(pLink->IsHovering());
+    ASSERT_TRUE(PumpEventsUntil([&] { return pLink->IsHovering(); }));
     EXPECT_TRUE(pLink->font().underline());
     EXPECT_EQ(pLink->palette().color(QPalette::WindowText), kHover);
 
     QTest::mouseMove(&m_parent, QPoint(350, 150));
-    QTRY_VERIFY_WITH_TIMEOUT(!pLink->IsHovering(), 1000);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !pLink->IsHovering(); }, 1000));
     EXPECT_FALSE(pLink->font().underline());
     EXPECT_EQ(pLink->palette().color(QPalette::WindowText), kLink);
 }
@@ -193,7 +193,7 @@ TEST_F(HyperLinkTest, ClickOpensTargetAndMarksVisited)
 
     // Leaving shows the visited colour.
     QTest::mouseMove(&m_parent, QPoint(350, 150));
-    QTRY_VERIFY_WITH_TIMEOUT(!pLink->font().underline(), 1000);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !pLink->font().underline(); }, 1000));
     EXPECT_EQ(pLink->palette().color(QPalette::WindowText), kVisited);
 
     // A failed open clears the visited state again and says why.

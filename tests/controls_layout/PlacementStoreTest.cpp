@@ -11,6 +11,7 @@
 
 #include "platform/qt/ProfileStore.h"
 #include "tests/support/TempHome.h"
+#include "tests/support_qt/QtTestApp.h"
 #include "ui/controls/WindowPlacementStore.h"
 
 namespace {
@@ -90,7 +91,7 @@ TEST_F(PlacementStoreTest, SavedPlacementRestoresGeometryAndState)
         QWidget window;
         Show(window, normal);
         window.showMaximized();
-        QTRY_VERIFY(window.isMaximized());
+        ASSERT_TRUE(PumpEventsUntil([&] { return window.isMaximized(); }));
         WindowPlacementStore store;
         ASSERT_TRUE(store.Save(&window, kKey, kSection));
         EXPECT_EQ(store.Current().showCmd, WindowPlacement::kShowMaximized);
@@ -123,10 +124,10 @@ TEST_P(MinimisedPlacementTest, ReopensInStateBeforeMinimising)
         Show(window, QRect(50, 50, 300, 200));
         if (c.bMaximisedBefore) {
             window.showMaximized();
-            QTRY_VERIFY(window.isMaximized());
+            ASSERT_TRUE(PumpEventsUntil([&] { return window.isMaximized(); }));
         }
         window.setWindowState(window.windowState() | Qt::WindowMinimized);
-        QTRY_VERIFY(window.isMinimized());
+        ASSERT_TRUE(PumpEventsUntil([&] { return window.isMinimized(); }));
         WindowPlacementStore store;
         ASSERT_TRUE(store.Save(&window, kKey, kSection));
         EXPECT_EQ(store.Current().showCmd, WindowPlacement::kShowMinimized);
@@ -234,6 +235,24 @@ TEST_F(PlacementStoreTest, MissingOrMalformedRecordCountsAsAbsent)
         EXPECT_EQ(window.windowState(), Qt::WindowNoState) << i;
         EXPECT_EQ(store.Current(), store.Default()) << i;
     }
+}
+
+TEST_F(PlacementStoreTest, ExtremeStoredRectangleIsKeptToAWidgetsRange)
+{
+    WindowPlacement wp = Record(WindowPlacement::kShowNormal, 0, QRect(0, 0, 10, 10));
+    wp.normalLeft = INT32_MIN;
+    wp.normalTop = -5;
+    wp.normalRight = INT32_MAX;
+    wp.normalBottom = INT32_MIN;  // above its top
+    StoreRecord(wp);
+    QWidget window;
+    WindowPlacementStore store;
+    ASSERT_TRUE(store.Restore(&window, kKey, kSection));
+    EXPECT_EQ(window.x(), -QWIDGETSIZE_MAX);
+    EXPECT_EQ(window.y(), -5);
+    EXPECT_LE(window.width(), QWIDGETSIZE_MAX);
+    EXPECT_GE(window.width(), 0);
+    EXPECT_GE(window.height(), 0);
 }
 
 TEST_F(PlacementStoreTest, DefaultIsFirstPlacementCentredOnScreen)

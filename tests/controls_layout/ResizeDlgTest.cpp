@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/ProfileStore.h"
 #include "tests/support/TempHome.h"
+#include "tests/support_qt/QtTestApp.h"
 #include "ui/controls/ResizeDlg.h"
 
 namespace {
@@ -73,14 +74,14 @@ TEST_F(ResizeDlgTest, ControlsFollowTheirAnchors)
 {
     ShowDialog();
     m_dlg.resize(500, 360);
-    QTRY_COMPARE(m_dlg.size(), QSize(500, 360));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_dlg.size() == QSize(500, 360); }));
     EXPECT_EQ(m_dlg.Item(IDC_LIST)->geometry(), QRect(10, 10, 480, 300));
     EXPECT_EQ(m_dlg.Item(IDC_OK)->geometry(), QRect(410, 320, 80, 30));
     // The title keeps its centre at the same fraction (200 / 400) of the width.
     EXPECT_EQ(m_dlg.Item(IDC_TITLE)->geometry(), QRect(200, 320, 100, 20));
 
     m_dlg.resize(400, 300);
-    QTRY_COMPARE(m_dlg.size(), QSize(400, 300));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_dlg.size() == QSize(400, 300); }));
     EXPECT_EQ(m_dlg.Item(IDC_OK)->geometry(), QRect(310, 260, 80, 30));
 }
 
@@ -88,7 +89,7 @@ TEST_F(ResizeDlgTest, MinimiseAndRestoreMoveNothing)
 {
     ShowDialog();
     m_dlg.resize(450, 320);
-    QTRY_COMPARE(m_dlg.size(), QSize(450, 320));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_dlg.size() == QSize(450, 320); }));
     const QRect okBefore = m_dlg.Item(IDC_OK)->geometry();
     const QRect listBefore = m_dlg.Item(IDC_LIST)->geometry();
 
@@ -109,13 +110,13 @@ TEST_F(ResizeDlgTest, GripSitsInCornerAndHidesWhileMaximised)
     EXPECT_EQ(pGrip->geometry().bottomRight(), m_dlg.rect().bottomRight());
 
     m_dlg.showMaximized();
-    QTRY_VERIFY(m_dlg.isMaximized());
-    QTRY_VERIFY(!pGrip->isVisible());
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_dlg.isMaximized(); }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !pGrip->isVisible(); }));
 
     m_dlg.showNormal();
     m_dlg.resize(420, 330);
-    QTRY_COMPARE(m_dlg.size(), QSize(420, 330));
-    QTRY_VERIFY(pGrip->isVisible());
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_dlg.size() == QSize(420, 330); }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return pGrip->isVisible(); }));
     EXPECT_EQ(pGrip->geometry().bottomRight(), QPoint(419, 329));
 
     m_dlg.ShowSizeGrip(false);
@@ -138,8 +139,8 @@ TEST_F(ResizeDlgTest, GripIsClippedToItsLowerRightTriangle)
     QTest::mousePress(pGrip, Qt::LeftButton, {}, grab);
     QTest::mouseMove(pGrip, grab + QPoint(30, 20));
     QTest::mouseRelease(pGrip, Qt::LeftButton, {}, grab + QPoint(30, 20));
-    QTRY_COMPARE(m_dlg.size(), before + QSize(30, 20));
-    QTRY_COMPARE(m_dlg.Item(IDC_OK)->geometry(), QRect(340, 280, 80, 30));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_dlg.size() == before + QSize(30, 20); }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_dlg.Item(IDC_OK)->geometry() == QRect(340, 280, 80, 30); }));
 }
 
 TEST_F(ResizeDlgTest, RegistrationByIdAndPointer)
@@ -160,7 +161,7 @@ TEST_F(ResizeDlgTest, RegistrationByIdAndPointer)
 
     ShowDialog();
     m_dlg.resize(440, 330);
-    QTRY_COMPARE(m_dlg.size(), QSize(440, 330));
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_dlg.size() == QSize(440, 330); }));
     EXPECT_EQ(pExtra->geometry(), QRect(20, 200, 90, 20));
     EXPECT_EQ(m_dlg.Item(IDC_OK)->geometry(), QRect(310, 290, 80, 30));
 }

@@ -201,6 +201,36 @@ TEST_F(DecodeFlacTest, CorruptFrameStopsWithTheErrorAndTheState)
     EXPECT_TRUE(std::equal(outcome.samples.begin(), outcome.samples.end(), expected.begin()));
 }
 
+TEST_F(DecodeFlacTest, SourceCutShortFailsSayingHowMuchWasDecoded)
+{
+    FlacFixtureShape shape;
+    shape.samples = MakeSine(10 * 4096, 2, 16, 44100, 440.0, 0.5);
+    const std::string strWhole = WriteFixture("whole.flac", shape);
+    std::ifstream whole(strWhole, std::ios::binary);
+    const std::string strBytes((std::istreambuf_iterator<char>(whole)), {});
+    // An interrupted copy, cut where libFLAC sees a clean end (it reports a
+    // lost sync for some other cuts, which fail as stream errors): inside
+    // the audio, and right after STREAMINFO.
+    for (const size_t nKept : {strBytes.size() / 2, size_t{4 + 4 + 34}}) {
+        SCOPED_TRACE(nKept);
+        const std::string strCut = (m_folder / "cut.flac").string();
+        std::ofstream(strCut, std::ios::binary | std::ios::trunc).write(strBytes.data(), static_cast<long>(nKept));
+        CDecodeHarness harness;
+        CConversionTask task = MakeDecodeTask(strCut, 2, 16);
+
+        const DecodeOutcome outcome = harness.DecodeDrained(task);
+
+        EXPECT_EQ(outcome.nResult, 0);
+        EXPECT_FALSE(outcome.bStillRunning);
+        const size_t nDecoded = outcome.samples.size() / 2;
+        EXPECT_LT(nDecoded, 10u * 4096);
+        EXPECT_THAT(outcome.logs, ElementsAre(LogLine{LOG_ERROR, "Decoded " + std::to_string(nDecoded) +
+                                                                     " of 40960 samples: the file ends early."}));
+        const std::vector<int32_t> expected = Expected(shape.samples, 16);
+        EXPECT_TRUE(std::equal(outcome.samples.begin(), outcome.samples.end(), expected.begin()));
+    }
+}
+
 struct MismatchCase
 {
     int32_t taskChannels;

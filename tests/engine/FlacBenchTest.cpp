@@ -47,7 +47,8 @@ const std::map<std::string, std::string> kRefused = {
     {"faulty/03 - wrong bit depth.flac", "Frame has 16 bits per sample, expected 24."},
     {"faulty/04 - wrong number of channels.flac", "Frame has 1 channel(s), expected 5."},
     {"faulty/06 - missing streaminfo metadata block.flac", "Frame has 1 channel(s), expected 2."},
-    {"faulty/11 - incorrect metadata block length.flac", "state: FLAC__STREAM_DECODER_END_OF_STREAM"},
+    // The wrong length swallows every frame: the stream ends before its samples.
+    {"faulty/11 - incorrect metadata block length.flac", "Decoded 0 of 64559 samples: the file ends early."},
     {"uncommon/02 - increasing number of channels.flac", "Frame has 2 channel(s), expected 1."},
     {"uncommon/03 - decreasing number of channels.flac", "Frame has 2 channel(s), expected 4."},
     {"uncommon/04 - changing bitdepth.flac", "Frame has 8 bits per sample, expected 16."},
@@ -128,7 +129,8 @@ TEST_P(FlacBenchTest, DecodesExactlyOrFailsWithItsLogLines)
         ASSERT_FALSE(outcome.logs.empty());
         for (const LogLine& line : outcome.logs)
             EXPECT_EQ(line.nKind, LOG_ERROR) << line.strText;
-        EXPECT_THAT(outcome.logs.back().strText, testing::StartsWith("state: "));
+        EXPECT_THAT(outcome.logs.back().strText,
+                    testing::AnyOf(testing::StartsWith("state: "), testing::EndsWith(" the file ends early.")));
     }
 
     const ReferenceDecoding ref = DecodeWithLibFlac(strPath, nChannels, nBitsPerSample);

@@ -15,6 +15,7 @@
 #include "engine/RingBuffer.h"
 #include "engine/Stages.h"
 #include "platform/FileSystem.h"
+#include "platform/Format.h"
 #include "platform/MessageBox.h"
 #include "platform/SharedLibrary.h"
 #include "platform/Tick.h"
@@ -213,14 +214,17 @@ private:
     std::vector<Box> m_boxes;
 };
 
-// The real library, at a bitrate index, a channel count and an output rate.
-// bTag: a frame is big enough for LAME's Info tag (never at 8 kbit/s).
+// The real library, at a bitrate index, a channel count and an input rate,
+// and the MP3 rate and bitrate libmp3lame chooses for them. bTag: a frame is
+// big enough for LAME's Info tag (never at 8 kbit/s).
 struct RealCase
 {
     int16_t nBitrateIndex;
     int nChannels;
     int nRate;
     int nKbps;
+    int nMp3Rate;
+    int nMp3Kbps;
     bool bTag;
 };
 
@@ -243,6 +247,7 @@ TEST_P(EncodeStreamRealTest, WritesConstantBitrateMp3OfTheWholeRing)
     EXPECT_TRUE(ErrorLines().empty());
     EXPECT_EQ(m_run.m_bRunning.load(), 1);
     EXPECT_EQ(m_task.m_bEncoding.load(), 0);
+    // Progress counts what the encoder was given, whatever rate it writes.
     const uint64_t nTotal = uint64_t{nFrames} * row.nChannels;
     EXPECT_EQ(m_run.m_nCurrentDone.load(), nTotal);
     EXPECT_EQ(m_run.m_nOverallDone.load(), nTotal);
@@ -252,27 +257,46 @@ TEST_P(EncodeStreamRealTest, WritesConstantBitrateMp3OfTheWholeRing)
     EXPECT_FLOAT_EQ(m_progress.back().fCurrent, 100.0f);
     EXPECT_FLOAT_EQ(m_progress.back().fOverall, 100.0f);
 
+    std::vector<std::string> infoLines;
+    for (const LogLine& line : m_logs)
+        if (line.nKind == LOG_INFO)
+            infoLines.push_back(line.strText);
+    if (row.nMp3Rate != row.nRate || row.nMp3Kbps != row.nKbps)
+        EXPECT_EQ(infoLines, std::vector<std::string>{StringFormat(
+                                 "The encoder chose %d Hz at %d kbit/s for the MP3 (asked: %d Hz at %d kbit/s).",
+                                 row.nMp3Rate, row.nMp3Kbps, row.nRate, row.nKbps)});
+    else
+        EXPECT_TRUE(infoLines.empty());
+
     const Mp3Facts facts = InspectMp3(m_task.m_strDest);
     ASSERT_TRUE(facts.opened);
-    EXPECT_EQ(facts.rate, row.nRate);
+    EXPECT_EQ(facts.rate, row.nMp3Rate);
     EXPECT_EQ(facts.channels, row.nChannels);
     ASSERT_FALSE(facts.frameBitrates.empty());
     for (const int nKbps : facts.frameBitrates)
-        ASSERT_EQ(nKbps, row.nKbps);
-    const int64_t nFrameSize = row.nRate >= 32000 ? 1152 : 576;
+        ASSERT_EQ(nKbps, row.nMp3Kbps);
+    const int64_t nFrameSize = row.nMp3Rate >= 32000 ? 1152 : 576;
+    const int64_t nMp3Frames = int64_t{nFrames} * row.nMp3Rate / row.nRate;
     EXPECT_EQ(facts.infoTagFirst, row.bTag);
     if (row.bTag)
-        EXPECT_LE(std::abs(facts.samplesPerChannel - int64_t{nFrames}), nFrameSize);
+        EXPECT_LE(std::abs(facts.samplesPerChannel - nMp3Frames), nFrameSize);
     else  // no tag to trim the encoder's delay and padding
-        EXPECT_LE(std::abs(facts.samplesPerChannel - int64_t{nFrames}), 3 * nFrameSize);
+        EXPECT_LE(std::abs(facts.samplesPerChannel - nMp3Frames), 3 * nFrameSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bitrates, EncodeStreamRealTest,
-                         ::testing::Values(RealCase{11, 2, 44100, 128, true}, RealCase{0, 1, 16000, 8, false},
-                                           RealCase{16, 1, 32000, 320, true}),
+                         ::testing::Values(RealCase{11, 2, 44100, 128, 44100, 128, true},
+                                           RealCase{0, 1, 16000, 8, 8000, 8, false},
+                                           RealCase{16, 1, 32000, 320, 32000, 320, true},
+                                           // The encoder's own choices.
+                                           RealCase{11, 1, 8000, 128, 8000, 64, true},
+                                           RealCase{11, 1, 11025, 128, 11025, 64, true},
+                                           RealCase{13, 2, 22050, 192, 22050, 160, true},
+                                           RealCase{16, 2, 16000, 320, 16000, 160, true},
+                                           RealCase{0, 2, 44100, 8, 8000, 8, false}),
                          [](const ::testing::TestParamInfo<RealCase>& info) {
-                             return std::to_string(info.param.nKbps) + "kbps_" +
-                                    std::to_string(info.param.nChannels) + "ch";
+                             return std::to_string(info.param.nKbps) + "kbps_" + std::to_string(info.param.nRate) +
+                                    "Hz_" + std::to_string(info.param.nChannels) + "ch";
                          });
 
 TEST_F(EncodeStreamTest, SplitsChannelsScalesSamplesAndEncodesTheShortLastChunk)

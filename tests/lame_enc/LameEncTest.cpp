@@ -130,15 +130,17 @@ TEST(EncoderConfigTest, FieldsSitAtTheirOffsets)
     EXPECT_EQ(pBytes[93], 0xF6);
 }
 
-// One bitrate at one input rate, and the MP3 rate it must come out at: the
-// input rate where that MPEG version has the bitrate, else the same position
-// in the nearest version that has it. bTag: a frame of that bitrate and rate
-// is big enough for the Info tag (LAME leaves the tag out otherwise).
+// One bitrate at one input rate, and the MP3 rate and bitrate libmp3lame
+// chooses for it when the record leaves the output rate open (as its own
+// command line does: measured with lame 3.100). bTag: a frame of that
+// bitrate and rate is big enough for the Info tag (LAME leaves it out
+// otherwise).
 struct BitrateCase
 {
     uint32_t nKbps;
     uint32_t nInputRate;
     long nExpectedRate;
+    int nExpectedKbps;
     bool bTag;
 };
 
@@ -157,6 +159,10 @@ TEST_P(LameEncBitrateTest, EncodesConstantBitrateWithTagFirst)
         EncoderStream hStream = 0;
         ASSERT_EQ(InitStream(config, nChunk, nOutput, hStream), kEncoderOk);
         ASSERT_NE(hStream, 0u);
+        uint32_t nRate = 0, nKbps = 0;
+        ASSERT_EQ(beGetStreamFormat(hStream, &nRate, &nKbps), kEncoderOk);
+        EXPECT_EQ(nRate, static_cast<uint32_t>(row.nExpectedRate));
+        EXPECT_EQ(nKbps, static_cast<uint32_t>(row.nExpectedKbps));
         const uint32_t nFrameSize = row.nExpectedRate >= 32000 ? 1152 : 576;
         EXPECT_EQ(nChunk, nFrameSize * nChannels);
         EXPECT_GE(nOutput, 7200u);
@@ -173,7 +179,7 @@ TEST_P(LameEncBitrateTest, EncodesConstantBitrateWithTagFirst)
         EXPECT_EQ(facts.channels, nChannels);
         ASSERT_FALSE(facts.frameBitrates.empty());
         for (const int nFrameKbps : facts.frameBitrates)
-            ASSERT_EQ(nFrameKbps, static_cast<int>(row.nKbps));
+            ASSERT_EQ(nFrameKbps, row.nExpectedKbps);
         const int64_t nExpected = static_cast<int64_t>(nFrames) * row.nExpectedRate / row.nInputRate;
         if (row.bTag) {
             EXPECT_TRUE(facts.infoTagFirst);
@@ -192,20 +198,22 @@ TEST_P(LameEncBitrateTest, EncodesConstantBitrateWithTagFirst)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryBitrate, LameEncBitrateTest,
-                         ::testing::Values(BitrateCase{8, 8000, 8000, false}, BitrateCase{8, 44100, 22050, false},
-                                           BitrateCase{16, 8000, 8000, false}, BitrateCase{24, 8000, 8000, true},
-                                           BitrateCase{32, 11025, 11025, true}, BitrateCase{40, 12000, 12000, true},
-                                           BitrateCase{48, 16000, 16000, true}, BitrateCase{56, 22050, 22050, true},
-                                           BitrateCase{64, 32000, 32000, true}, BitrateCase{80, 8000, 16000, true},
-                                           BitrateCase{96, 22050, 22050, true}, BitrateCase{112, 44100, 44100, true},
-                                           BitrateCase{128, 44100, 44100, true}, BitrateCase{160, 24000, 24000, true},
-                                           BitrateCase{192, 8000, 32000, true}, BitrateCase{224, 22050, 44100, true},
-                                           BitrateCase{256, 12000, 48000, true}, BitrateCase{320, 44100, 44100, true}),
-                         [](const ::testing::TestParamInfo<BitrateCase>& info) {
-                             return std::to_string(info.param.nKbps) + "kbps_" +
-                                    std::to_string(info.param.nInputRate) + "Hz";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EveryBitrate, LameEncBitrateTest,
+    ::testing::Values(BitrateCase{8, 8000, 8000, 8, false}, BitrateCase{8, 44100, 8000, 8, false},
+                      BitrateCase{16, 8000, 8000, 16, false}, BitrateCase{24, 8000, 8000, 24, true},
+                      BitrateCase{32, 11025, 11025, 32, true}, BitrateCase{40, 12000, 12000, 40, true},
+                      BitrateCase{48, 16000, 16000, 48, true}, BitrateCase{56, 22050, 22050, 56, true},
+                      BitrateCase{64, 24000, 24000, 64, true}, BitrateCase{80, 8000, 8000, 64, true},
+                      BitrateCase{96, 22050, 22050, 96, true}, BitrateCase{112, 44100, 44100, 112, true},
+                      BitrateCase{128, 8000, 8000, 64, true}, BitrateCase{128, 11025, 11025, 64, true},
+                      BitrateCase{128, 44100, 44100, 128, true}, BitrateCase{160, 24000, 24000, 160, true},
+                      BitrateCase{192, 22050, 22050, 160, true}, BitrateCase{224, 22050, 22050, 160, true},
+                      BitrateCase{256, 12000, 12000, 64, true}, BitrateCase{320, 16000, 16000, 160, true},
+                      BitrateCase{320, 44100, 44100, 320, true}),
+    [](const ::testing::TestParamInfo<BitrateCase>& info) {
+        return std::to_string(info.param.nKbps) + "kbps_" + std::to_string(info.param.nInputRate) + "Hz";
+    });
 
 TEST_F(LameEncTest, TagsAreKeptPerHandleAfterCloseAndForTheLastClosedStream)
 {
@@ -329,6 +337,8 @@ TEST_F(LameEncTest, RejectsNullPointersBadHandlesAndOversizedChunks)
     EXPECT_EQ(beDeinitStream(hStream, output.data(), nullptr), kEncoderBadArgument);
     EXPECT_EQ(beWriteInfoTag(hStream, nullptr), kEncoderBadArgument);
     EXPECT_EQ(beWriteVBRHeader(nullptr), kEncoderBadArgument);
+    EXPECT_EQ(beGetStreamFormat(hStream, nullptr, &nWritten), kEncoderBadArgument);
+    EXPECT_EQ(beGetStreamFormat(hStream, &nWritten, nullptr), kEncoderBadArgument);
     ASSERT_EQ(beCloseStream(hStream), kEncoderOk);
 
     for (const EncoderStream hBad : {EncoderStream{0}, hStream, hStream + 64, EncoderStream{12345}}) {
@@ -336,6 +346,7 @@ TEST_F(LameEncTest, RejectsNullPointersBadHandlesAndOversizedChunks)
                   kEncoderBadHandle);
         EXPECT_EQ(beDeinitStream(hBad, output.data(), &nWritten), kEncoderBadHandle);
         EXPECT_EQ(beCloseStream(hBad), kEncoderBadHandle);
+        EXPECT_EQ(beGetStreamFormat(hBad, &nWritten, &nWritten), kEncoderBadHandle);
     }
 }
 

@@ -175,6 +175,8 @@ TEST_F(ConvProgBatchTest, CancelAnsweredYesStopsEveryThreadAndClosesTheWindow)
     EXPECT_EQ(CountLogged(dlg, "Start a new converting task."), 1u);
     EXPECT_FALSE(Logged(dlg, "Finished converting, all done"));
     EXPECT_FALSE(fs::exists(g_settings.outputFolder + "never.mp3"));
+    // The cancelled file's MP3 is gone with it.
+    EXPECT_FALSE(fs::exists(g_settings.outputFolder + "stop.mp3"));
 }
 
 TEST_F(ConvProgBatchTest, CancelWhileTheEncoderSendsItsFinalReport)

@@ -77,6 +77,12 @@ CReportCtrl::~CReportCtrl() = default;
 
 // ---------------------------------------------------------------- appearance
 
+void CReportCtrl::SetPolicy(ReportPolicy policy)
+{
+    m_policy = std::move(policy);
+    viewport()->update();
+}
+
 void CReportCtrl::SetShowHints(bool bShow)
 {
     m_bShowHints = bShow;
@@ -135,19 +141,10 @@ CReportCtrl::SortArrow CReportCtrl::HeaderSortArrow(int nColumn) const
     return header()->sortIndicatorOrder() == Qt::AscendingOrder ? SortArrow::Ascending : SortArrow::Descending;
 }
 
-QString CReportCtrl::HintText(uint32_t nTickCount)
+QString CReportCtrl::HintText(uint32_t nTickCount) const
 {
-    switch (nTickCount / 6000 % 4) {
-    case 0:
-        return QStringLiteral("Load your files by clicking the \"Add Files\" toolbar button");
-    case 1:
-        return QStringLiteral(
-            "Right click items in the file list, then click the floating popup menu to perform various file operations");
-    case 2:
-        return QStringLiteral("Click the column header to sort the file list");
-    default:
-        return QStringLiteral("Right click the column header, then click the floating popup menu to show/hide columns");
-    }
+    const QStringList& hints = m_policy.hints;
+    return hints.isEmpty() ? QString() : hints[nTickCount / 6000 % hints.size()];
 }
 
 void CReportCtrl::paintEvent(QPaintEvent* pEvent)
@@ -367,13 +364,14 @@ bool CReportCtrl::IsOnSectionDivider(const QPoint& pos) const
 void CReportCtrl::FillHeaderMenu(QMenu& menu) const
 {
     for (int c = 0; c < GetColumnCount(); ++c) {
-        if (c == 3)
+        const ReportColumnPolicy& policy = m_policy.Column(c);
+        if (policy.separatorBefore)
             menu.addSeparator();
         QAction* pAction = menu.addAction(m_pModel->ColumnTitle(c).left(511));
         pAction->setData(c);
         pAction->setCheckable(true);
         pAction->setChecked(IsColumnVisible(c));
-        pAction->setEnabled(c > 1);
+        pAction->setEnabled(policy.hideable);
     }
 }
 
@@ -724,7 +722,7 @@ void CReportCtrl::SortRange(int nFirst, int nLast)
 {
     std::vector<int> order(nLast - nFirst + 1);
     std::iota(order.begin(), order.end(), nFirst);
-    CReportRowComparer(*m_pModel, m_sortKeys, m_fnRowReader).SortRowIndices(order);
+    CReportRowComparer(*m_pModel, m_sortKeys, m_policy).SortRowIndices(order);
 
     // The rows' contents move; their selection and focus mark move with them.
     const std::vector<char> selected = SelectedRowMask();
@@ -753,7 +751,7 @@ void CReportCtrl::RecolourRows(bool bTintSortColumn)
     const int nSortColumn = m_sortKeys.empty() ? -1 : m_sortKeys[0].column;
     for (int r = 0; r < m_pModel->rowCount(); ++r) {
         CReportModel::RowRecord& record = m_pModel->Record(r);
-        const bool bInvalid = m_fnRowReader && m_fnRowReader(record.ownerData).invalid;
+        const bool bInvalid = m_policy.isRowInvalid && m_policy.isRowInvalid(record.ownerData);
         const bool bOdd = r % 2 != 0;
         for (int c = 0; c < static_cast<int>(record.backColors.size()); ++c) {
             const bool bTint = bTintSortColumn && c == nSortColumn;
@@ -769,67 +767,37 @@ void CReportCtrl::RecolourRows(bool bTintSortColumn)
     viewport()->repaint();
 }
 
-// ---------------------------------------------------------- persisted forms
+// ------------------------------------------------------------ stored layout
 
-namespace {
-
-void AppendInt32(std::vector<uint8_t>& data, int32_t nValue)
+std::vector<ReportColumnLayout> CReportCtrl::GetColumnLayout() const
 {
-    const uint32_t u = static_cast<uint32_t>(nValue);
-    for (int nShift = 0; nShift < 32; nShift += 8)
-        data.push_back(static_cast<uint8_t>(u >> nShift));
-}
-
-int32_t ReadInt32(const std::vector<uint8_t>& data, size_t nOffset)
-{
-    uint32_t u = 0;
-    for (int i = 0; i < 4; ++i)
-        u |= static_cast<uint32_t>(data[nOffset + i]) << (8 * i);
-    return static_cast<int32_t>(u);
-}
-
-}  // namespace
-
-std::vector<uint8_t> CReportCtrl::GetColumnRecords() const
-{
-    std::vector<uint8_t> data;
+    std::vector<ReportColumnLayout> layout;
     for (int c = 0; c < GetColumnCount(); ++c) {
         const bool bVisible = m_columnStates[c].visible;
-        AppendInt32(data, bVisible ? 1 : 0);
-        AppendInt32(data, bVisible ? GetColumnWidth(c) : m_columnStates[c].savedWidth);
+        layout.push_back({bVisible, bVisible ? GetColumnWidth(c) : m_columnStates[c].savedWidth});
     }
-    return data;
+    return layout;
 }
 
-void CReportCtrl::ApplyColumnRecords(const std::vector<uint8_t>& data)
+void CReportCtrl::ApplyColumnLayout(const std::vector<ReportColumnLayout>& layout)
 {
-    const int nRecords = std::min(static_cast<int>(data.size() / 8), GetColumnCount());
-    for (int c = 0; c < nRecords; ++c)
-        SetColumnWidth(c, std::clamp(ReadInt32(data, c * 8 + 4), 0, 0xFFFF));
-    // Name and Path cannot be shown again from the menu, so they stay shown.
-    for (int c = 2; c < nRecords; ++c) {
-        if (ReadInt32(data, c * 8) == 0)
+    const int nStored = std::min(static_cast<int>(layout.size()), GetColumnCount());
+    for (int c = 0; c < nStored; ++c)
+        SetColumnWidth(c, layout[c].width);
+    for (int c = 0; c < nStored; ++c) {
+        if (!layout[c].visible && m_policy.Column(c).hideable)
             ShowColumn(c, false);
     }
 }
 
-std::vector<uint8_t> CReportCtrl::GetSortKeyRecords() const
+void CReportCtrl::AppendSortKeys(const std::vector<ColumnSortInfo>& keys)
 {
-    std::vector<uint8_t> data;
-    for (const ColumnSortInfo& key : m_sortKeys) {
-        AppendInt32(data, key.column);
-        AppendInt32(data, key.ascending);
-    }
-    return data;
-}
-
-void CReportCtrl::AppendSortKeyRecords(const std::vector<uint8_t>& data)
-{
-    for (size_t nOffset = 0; nOffset + 8 <= data.size() && m_sortKeys.size() < kMaxSortKeys; nOffset += 8) {
-        const int32_t nColumn = ReadInt32(data, nOffset);
+    for (const ColumnSortInfo& stored : keys) {
+        if (m_sortKeys.size() >= kMaxSortKeys)
+            break;
         const bool bKnown = std::any_of(m_sortKeys.begin(), m_sortKeys.end(),
-                                        [nColumn](const ColumnSortInfo& key) { return key.column == nColumn; });
-        if (m_pModel->IsColumn(nColumn) && !bKnown)
-            m_sortKeys.push_back(ColumnSortInfo{nColumn, ReadInt32(data, nOffset + 4) != 0 ? 1 : 0});
+                                        [&stored](const ColumnSortInfo& key) { return key.column == stored.column; });
+        if (m_pModel->IsColumn(stored.column) && !bKnown)
+            m_sortKeys.push_back(stored);
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/controls/ReportPolicy.h"
 #include "ui/controls/ReportTypes.h"
 
 class CReportModel;
@@ -33,9 +34,10 @@ public:
     explicit CReportCtrl(QWidget* pParent = nullptr);
     ~CReportCtrl() override;
 
-    // What the colouring and the numeric sort columns read from the owner's
-    // record of each row.
-    void SetRowReader(ReportRowReader fnReader) { m_fnRowReader = std::move(fnReader); }
+    // How the columns sort and show in the header menu, the hints, which rows
+    // are unusable. Set once the columns are inserted, before rows arrive.
+    void SetPolicy(ReportPolicy policy);
+    const ReportPolicy& Policy() const { return m_policy; }
 
     void SetShowHints(bool bShow);
     uint32_t SetExtendedStyle(uint32_t nStyle);
@@ -101,17 +103,17 @@ public:
     int EditColumn() const { return m_nEditColumn; }
     QLineEdit* Editor() const { return m_pEditor; }
 
-    // Persisted forms: 8-byte records of two little-endian signed 32-bit values.
-    std::vector<uint8_t> GetColumnRecords() const;
-    // Widths for the existing columns, then hides those stored as hidden.
-    void ApplyColumnRecords(const std::vector<uint8_t>& data);
-    std::vector<uint8_t> GetSortKeyRecords() const;
-    // Appends the stored keys, skipping those of columns that do not exist or
+    // The layout to store: every column shown or hidden, with its width.
+    std::vector<ReportColumnLayout> GetColumnLayout() const;
+    // Widths for the existing columns, then hides those stored as hidden that
+    // the header menu could show again.
+    void ApplyColumnLayout(const std::vector<ReportColumnLayout>& layout);
+    // Appends stored keys, skipping those of columns that do not exist or
     // already have a key, up to six keys in all.
-    void AppendSortKeyRecords(const std::vector<uint8_t>& data);
+    void AppendSortKeys(const std::vector<ColumnSortInfo>& keys);
 
-    // The hint shown in the empty list at a given tick count.
-    static QString HintText(uint32_t nTickCount);
+    // The policy's hint shown in the empty list at a given tick count.
+    QString HintText(uint32_t nTickCount) const;
 
     // Text of a name cell when editing began there; the owner reads it as the
     // old file name.
@@ -164,7 +166,7 @@ private:
 
     CReportModel* m_pModel = nullptr;
     CReportItemDelegate* m_pDelegate = nullptr;
-    ReportRowReader m_fnRowReader;
+    ReportPolicy m_policy;
     std::vector<ColumnSortInfo> m_sortKeys;
     bool m_bShowHints = false;
     std::vector<ColumnState> m_columnStates;

@@ -50,22 +50,16 @@ int CompareUtf8Order(const QString& strA, const QString& strB)
 }
 
 CReportRowComparer::CReportRowComparer(const CReportModel& model, const std::vector<ColumnSortInfo>& keys,
-                                       const ReportRowReader& fnReader)
-    : m_model(model), m_keys(keys), m_fnReader(fnReader)
+                                       const ReportPolicy& policy)
+    : m_model(model), m_keys(keys), m_policy(policy)
 {
 }
 
 int CReportRowComparer::CompareColumn(int nRowA, int nRowB, int nColumn) const
 {
-    if (nColumn == 3 || nColumn == 6 || nColumn == 7) {
-        const ReportRowFields a = m_fnReader ? m_fnReader(m_model.Record(nRowA).ownerData) : ReportRowFields{};
-        const ReportRowFields b = m_fnReader ? m_fnReader(m_model.Record(nRowB).ownerData) : ReportRowFields{};
-        if (nColumn == 3)
-            return Order(a.sizeMB, b.sizeMB);
-        if (nColumn == 6)
-            return Order(a.sampleRate, b.sampleRate);
-        return Order(a.channels, b.channels);
-    }
+    const auto& fnNumber = m_policy.Column(nColumn).sortNumber;
+    if (fnNumber)
+        return Order(fnNumber(m_model.Record(nRowA).ownerData), fnNumber(m_model.Record(nRowB).ownerData));
     return CompareUtf8Order(m_model.CellText(nRowA, nColumn), m_model.CellText(nRowB, nColumn));
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <vector>
 
+#include "ui/controls/ReportPolicy.h"
 #include "ui/controls/ReportTypes.h"
 
 class CReportModel;
@@ -11,14 +12,14 @@ class CReportModel;
 // changes and refuses to start a conversion meanwhile.
 extern std::atomic<bool> g_bListBusy;
 
-// Orders rows by the sort keys: columns 3 (size), 6 (frequency) and 7
-// (channels) by the numbers in the owner's records, every other column by its
-// text, compared like strcmp on the UTF-8 bytes (case-sensitive, ordinal).
+// Orders rows by the sort keys: a numeric column of the policy by the numbers
+// it reads from the owner's records, every other column by its text, compared
+// like strcmp on the UTF-8 bytes (case-sensitive, ordinal).
 class CReportRowComparer
 {
 public:
     CReportRowComparer(const CReportModel& model, const std::vector<ColumnSortInfo>& keys,
-                       const ReportRowReader& fnReader);
+                       const ReportPolicy& policy);
 
     // -1 puts row a before row b in ascending order. Ties go to the key after
     // nKeyPosition.
@@ -34,7 +35,7 @@ private:
 
     const CReportModel& m_model;
     const std::vector<ColumnSortInfo>& m_keys;
-    const ReportRowReader& m_fnReader;
+    const ReportPolicy& m_policy;
 };
 
 // -1, 0 or 1 as the UTF-8 forms of the two texts compare byte by byte.

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 
 // Row states as the report list reads, filters and changes them.
 enum ItemStateFlags : uint32_t
@@ -49,17 +48,14 @@ struct ColumnSortInfo
     bool operator==(const ColumnSortInfo&) const = default;
 };
 
-// What the list reads from the owner's record of a row: the colour of unusable
-// rows, and the numbers behind the size, frequency and channel columns.
-struct ReportRowFields
+// A column's part of the stored layout.
+struct ReportColumnLayout
 {
-    bool invalid = false;
-    double sizeMB = 0.0;
-    uint32_t sampleRate = 0;
-    uint32_t channels = 0;
-};
+    bool visible = true;
+    int32_t width = 0;  // for a hidden column, the width it gets back when shown
 
-using ReportRowReader = std::function<ReportRowFields(const void* pOwnerData)>;
+    bool operator==(const ReportColumnLayout&) const = default;
+};
 
 // Mouse messages carried by the check-select notification.
 enum : int

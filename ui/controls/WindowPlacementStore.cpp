@@ -3,24 +3,24 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <vector>
 
 #include "platform/qt/ProfileStore.h"
+#include "ui/controls/LittleEndian.h"
 
 namespace {
 
-void Put(uint8_t*& p, uint32_t nValue)
+// A stored record may hold any values: positions and sizes are kept to what
+// a widget can have, worked out wide so that no difference overflows.
+int GeometryCoordinate(int32_t nValue)
 {
-    for (int i = 0; i < 4; ++i)
-        *p++ = static_cast<uint8_t>(nValue >> (8 * i));
+    return std::clamp(nValue, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
-uint32_t Take(const uint8_t*& p)
+int GeometryExtent(int32_t nFrom, int32_t nTo)
 {
-    uint32_t nValue = 0;
-    for (int i = 0; i < 4; ++i)
-        nValue |= static_cast<uint32_t>(*p++) << (8 * i);
-    return nValue;
+    return static_cast<int>(std::clamp<int64_t>(int64_t{nTo} - nFrom, 0, QWIDGETSIZE_MAX));
 }
 
 // The show mode shared by all windows, a value of the placements' section.
@@ -34,9 +34,9 @@ std::array<uint8_t, WindowPlacement::kSize> WindowPlacement::ToBytes() const
     std::array<uint8_t, kSize> bytes{};
     uint8_t* p = bytes.data();
     for (uint32_t nValue : {length, flags, showCmd})
-        Put(p, nValue);
+        PutUint32LE(p, nValue);
     for (int32_t nValue : {minX, minY, maxX, maxY, normalLeft, normalTop, normalRight, normalBottom})
-        Put(p, static_cast<uint32_t>(nValue));
+        PutUint32LE(p, static_cast<uint32_t>(nValue));
     return bytes;
 }
 
@@ -45,10 +45,10 @@ WindowPlacement WindowPlacement::FromBytes(const std::array<uint8_t, kSize>& byt
     const uint8_t* p = bytes.data();
     WindowPlacement wp;
     for (uint32_t* pField : {&wp.length, &wp.flags, &wp.showCmd})
-        *pField = Take(p);
+        *pField = TakeUint32LE(p);
     for (int32_t* pField : {&wp.minX, &wp.minY, &wp.maxX, &wp.maxY, &wp.normalLeft, &wp.normalTop, &wp.normalRight,
                             &wp.normalBottom})
-        *pField = static_cast<int32_t>(Take(p));
+        *pField = static_cast<int32_t>(TakeUint32LE(p));
     return wp;
 }
 
@@ -84,8 +84,8 @@ void WindowPlacementStore::ApplyPlacement(QWidget* pWindow, const WindowPlacemen
     // The normal rectangle is set in the normal state, so that it is the one a
     // maximised or minimised window returns to.
     pWindow->setWindowState(Qt::WindowNoState);
-    pWindow->setGeometry(wp.normalLeft, wp.normalTop, wp.normalRight - wp.normalLeft,
-                         wp.normalBottom - wp.normalTop);
+    pWindow->setGeometry(GeometryCoordinate(wp.normalLeft), GeometryCoordinate(wp.normalTop),
+                         GeometryExtent(wp.normalLeft, wp.normalRight), GeometryExtent(wp.normalTop, wp.normalBottom));
     switch (wp.showCmd) {
     case WindowPlacement::kShowMaximized:
         pWindow->setWindowState(Qt::WindowMaximized);

@@ -1,0 +1,19 @@
+// The FLAC probe on arbitrary file bytes: the file list's reader of every
+// file the user adds.
+#include "filelist/FileProbe.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    static const std::string s_strPath = FuzzHome() + "/input.flac";
+    AnswerMessageBoxesWithOk();
+    WriteInputFile(s_strPath, pData, nSize);
+    const std::optional<FoundFile> found = FindFoundFile(s_strPath);
+    if (!found)
+        return 0;
+    AudioFileInfo info;
+    FileRowTexts row;
+    DescribeFoundFile(*found, info, row);
+    ProbeAudioFile(found->fullPath, info, row);
+    return 0;
+}
