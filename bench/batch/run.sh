@@ -13,14 +13,9 @@ LONG_SECONDS=${KESTRUNE_BENCH_SECONDS:-180}
 RUNS=${KESTRUNE_BENCH_RUNS:-3}
 CORES=$(nproc)
 
-for tool in flac sox lame ffmpeg; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (make setup installs it)"; exit 1; }
-done
-
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config"
-mkdir -p "$HOME"
+source "$(dirname "$0")/../common.sh"
+require_tools flac sox lame ffmpeg
+make_bench_home
 
 # Music-like material: a chord with a slow tremolo over a little pink noise.
 make_source() { # file seconds

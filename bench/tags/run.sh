@@ -8,14 +8,9 @@ PROGRAM="$BUILD/bin/kestrune-batch"
 SECONDS_OF_AUDIO=${KESTRUNE_BENCH_SECONDS:-180}
 RUNS=${KESTRUNE_BENCH_RUNS:-3}
 
-for tool in sox metaflac; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (make setup installs it)"; exit 1; }
-done
-
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config"
-mkdir -p "$HOME"
+source "$(dirname "$0")/../common.sh"
+require_tools sox metaflac
+make_bench_home
 
 source="$WORK/album-track.flac"
 sox -q -n -r 44100 -c 2 -b 16 "$source" synth "$SECONDS_OF_AUDIO" sine 220 sine 277 sine 330 pinknoise \
