@@ -22,7 +22,9 @@ bool PumpEventsUntil(const std::function<bool()>& fnDone, uint32_t nTimeoutMs)
     while (!fnDone()) {
         if (timer.elapsed() >= nTimeoutMs)
             return fnDone();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // One pass at a time, so the condition is checked as soon as the event
+        // that meets it was handled, before events posted after it.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
         QThread::msleep(1);
     }
     return true;
