@@ -8,6 +8,7 @@
 #include "filelist/FileProbe.h"
 #include "platform/MessageBox.h"
 #include "platform/Tick.h"
+#include "platform/qt/Utf8.h"
 #include "ui/MainStatusBar.h"
 #include "ui/MainWindow.h"
 #include "ui/ProcessingDlg.h"
@@ -18,11 +19,6 @@ namespace {
 
 // How long Add waits for the previous loading thread to notice it was stopped.
 constexpr uint32_t kLoaderStopWaitMs = 500;
-
-QString FromUtf8(const std::string& str)
-{
-    return QString::fromStdString(str);
-}
 
 // Collects probed files and sends them to the window in groups.
 class CRowSender

@@ -14,6 +14,7 @@
 #include "batch/TaskMaker.h"
 #include "engine/RingBuffer.h"
 #include "platform/FileSystem.h"
+#include "platform/qt/Utf8.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
 #include "settings/ConversionSettings.h"
@@ -66,11 +67,6 @@ CVESKDlg::ProcessExit& ProcessExitFunction()
 QWidget* CreateMainControl(const DialogControl& control, QWidget* pParent)
 {
     return control.nId == IDC_FILELIST ? new CReportCtrl(pParent) : nullptr;
-}
-
-QString FromUtf8(const std::string& str)
-{
-    return QString::fromStdString(str);
 }
 
 }  // namespace
