@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
 #include "platform/Tick.h"
+#include "resources/Resource.h"
 #include "settings/ConversionSettings.h"
 
 namespace {
@@ -150,8 +151,8 @@ bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
     const DestinationClaim claim = ClaimDestination(pWork->m_strDest);
     pWork->m_strDest = claim.strPath;
 
-    SetDlgItemText(IDC_SOURCE_TEXT, pWork->m_strSource);
-    SetDlgItemText(IDC_DEST_TEXT, pWork->m_strDest);
+    SetDlgItemText(IDC_SOURCE, pWork->m_strSource);
+    SetDlgItemText(IDC_DESTINATION, pWork->m_strDest);
     PostLog(LOG_INFO, "Start a new converting task.");
     PostLog(LOG_INFO, "Source:  %s.", pWork->m_strSource.c_str());
     PostLog(LOG_INFO, "Destination: %s.", pWork->m_strDest.c_str());
@@ -190,7 +191,7 @@ void CBatchRunner::RunBatch()
 {
     if (m_dwStartPauseMs > 0)
         SleepMs(m_dwStartPauseMs);
-    SetTimer(1, 1000);
+    SetTimer(TIMER_FIT_LOG, 1000);
     m_dwBatchStart.store(GetTickCount(), std::memory_order_release);
     m_nCurrentTask.store(0, std::memory_order_release);
 

@@ -6,13 +6,6 @@
 #include "engine/ConvRunState.h"
 #include "tags/TagCopier.h"
 
-// Control ids of the progress display's source and destination texts.
-enum : int
-{
-    IDC_SOURCE_TEXT = 1092,
-    IDC_DEST_TEXT = 1093,
-};
-
 // Runs a batch of conversion tasks one after another on the batch thread.
 // The progress window and the terminal front end derive from it and show
 // what it posts.
@@ -24,6 +17,8 @@ public:
     static constexpr uint32_t kStageWaitMs = 10000;
     // The window's pause before the first file.
     static constexpr uint32_t kStartPauseMs = 500;
+    // Ticks every second while the batch runs, for the display to refit its log.
+    static constexpr int TIMER_FIT_LOG = 1;
 
     // Waits for stage threads that outlived their bounded wait: they still
     // use this run state and their task.

@@ -11,6 +11,7 @@
 #include "cli/UserSettings.h"
 #include "cli/WorkerChannel.h"
 #include "engine/RingBuffer.h"
+#include "resources/Resource.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ public:
     // The destination is claimed by now: the parent removes it should this process die.
     void SetDlgItemText(int nId, const std::string& strText) override
     {
-        if (nId == IDC_DEST_TEXT)
+        if (nId == IDC_DESTINATION)
             m_writer.Write({kRecordDestination, strText});
     }
 

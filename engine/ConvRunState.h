@@ -9,6 +9,14 @@
 #include "platform/Messages.h"
 #include "platform/WorkerThread.h"
 
+// What a batch posts to the window (or terminal) that shows it.
+enum : uint32_t
+{
+    WM_CONV_PROGRESS = WM_USER_BASE + 100,
+    WM_CONV_LOG = WM_USER_BASE + 101,
+    WM_CONV_FINISHED = WM_USER_BASE + 105,
+};
+
 enum LogKind : int
 {
     LOG_INFO = 0,

@@ -7,17 +7,11 @@
 #include <memory>
 #include <mutex>
 
-// Window message numbers shared by the engine, the batch runner and the windows.
+// First window message number free for the program; each sender declares its
+// own messages from it.
 enum : uint32_t
 {
     WM_USER_BASE = 0x0400,
-    WM_CONV_PROGRESS = 1124,
-    WM_CONV_LOG = 1125,
-    WM_FILELIST_APPEND = 1125,  // same number, different receiver (the main window)
-    WM_CONV_FINISHED = 1129,
-    WM_REPORT_CHECKSELECT = 0xA710,
-    WM_REPORT_SORTED = 0xA711,
-    WM_REPORT_EDITED = 0xA712,
 };
 
 // Base of every typed payload; a message owns its payload, so a message that is

@@ -251,12 +251,12 @@ void CConvProg::OnFinished()
 
 void CConvProg::OnTimer(int nId)
 {
-    if (nId != 1)
+    if (nId != TIMER_FIT_LOG)
         return;
     if (m_bRunning.load(std::memory_order_acquire))
         m_log.FitDescription();
     else
-        KillTimer(1);
+        KillTimer(TIMER_FIT_LOG);
 }
 
 // ------------------------------------------------------------------- buttons

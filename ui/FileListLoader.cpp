@@ -8,6 +8,7 @@
 #include "filelist/FileProbe.h"
 #include "platform/MessageBox.h"
 #include "platform/Tick.h"
+#include "platform/qt/Utf8.h"
 #include "ui/MainStatusBar.h"
 #include "ui/MainWindow.h"
 #include "ui/ProcessingDlg.h"

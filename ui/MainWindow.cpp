@@ -14,6 +14,7 @@
 #include "engine/RingBuffer.h"
 #include "filelist/TaskMaker.h"
 #include "platform/FileSystem.h"
+#include "platform/qt/Utf8.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
 #include "settings/ConversionSettings.h"

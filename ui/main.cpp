@@ -2,6 +2,7 @@
 // name only, and the application object does the rest.
 #include <QApplication>
 
+#include "resources/ProgramResources.h"
 #include "ui/App.h"
 
 int main(int argc, char* argv[])
@@ -10,6 +11,7 @@ int main(int argc, char* argv[])
     int nQtArgc = 1;
     char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : szFallbackName, nullptr};
     QApplication app(nQtArgc, qtArgv);
+    InstallResourceModule(ProgramResources());
 
     CVESKApp theApp;
     theApp.InitInstance();

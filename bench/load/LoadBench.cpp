@@ -16,6 +16,7 @@
 
 #include "filelist/FileProbe.h"
 #include "platform/MessageBox.h"
+#include "resources/ProgramResources.h"
 #include "tests/support/FlacFixture.h"
 #include "tests/support/TempHome.h"
 #include "ui/MainWindow.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv)
     // The window reads and writes its settings: keep them away from the user's.
     CTempHome home;
     QApplication app(argc, argv);
+    InstallResourceModule(ProgramResources());
     SetMessageBoxHandler([](const std::string& strText, const std::string&, unsigned) {
         std::fprintf(stderr, "unexpected message: %s\n", strText.c_str());
         std::exit(1);

@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-#include "resources/DialogTemplates.h"
+#include "platform/qt/DialogTemplate.h"
 
 // Creates the Qt widget for one template control, with its text and styles
 // applied; the caller places it (pixelSize is its size, for icons). Static texts are plain text (never rich

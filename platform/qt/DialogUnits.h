@@ -3,7 +3,7 @@
 #include <QRect>
 #include <QSize>
 
-#include "resources/DialogTemplates.h"
+#include "platform/qt/DialogTemplate.h"
 
 // Dialog units: a quarter of the dialog font's average character width
 // horizontally, an eighth of its height vertically, so templates keep their

@@ -4,11 +4,11 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
-#include "resources/Icons.h"
+#include "platform/qt/ResourceModule.h"
 
 QIcon LoadIconResource(int nId)
 {
-    const std::string_view svg = FindIconSvg(nId);
+    const std::string_view svg = FindIconResource(nId);
     if (svg.empty())
         return {};
     QSvgRenderer renderer(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));

@@ -1,10 +1,10 @@
 #include "platform/qt/MenuBuilder.h"
 
-#include "resources/Menus.h"
+#include "platform/qt/ResourceModule.h"
 
 QMenu* CreatePopupMenu(int nMenuId, int nPopup, QWidget* pParent)
 {
-    const MenuTemplate* pMenu = FindMenuTemplate(nMenuId);
+    const MenuTemplate* pMenu = FindMenuResource(nMenuId);
     if (!pMenu || nPopup < 0 || static_cast<size_t>(nPopup) >= pMenu->popups.size())
         return nullptr;
     auto* pQMenu = new QMenu(pParent);

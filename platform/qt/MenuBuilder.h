@@ -1,7 +1,7 @@
 #pragma once
 #include <QMenu>
 
-// Popup nPopup of menu resource nMenuId (resources/Menus.h) as a QMenu owned
+// Popup nPopup of menu resource nMenuId (MenuTemplate.h) as a QMenu owned
 // by pParent: each action carries its command id as data(), the default item
 // is drawn bold and is the menu's default action. nullptr when there is no
 // such popup.

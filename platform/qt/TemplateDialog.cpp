@@ -16,14 +16,14 @@
 #include "platform/qt/DialogControls.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/MenuBuilder.h"
+#include "platform/qt/ResourceModule.h"
 #include "platform/qt/WindowManagerHints.h"
-#include "resources/Menus.h"
 
 namespace {
 
 const DialogTemplate& TemplateById(int nId)
 {
-    const DialogTemplate* pTemplate = FindDialogTemplate(nId);
+    const DialogTemplate* pTemplate = FindDialogResource(nId);
     if (!pTemplate)
         throw std::invalid_argument("no dialog template " + std::to_string(nId));
     return *pTemplate;
@@ -164,7 +164,7 @@ QString CTemplateDialog::GetDlgItemText(int nId) const
 
 void CTemplateDialog::LoadAccelerators(int nTableId)
 {
-    const AcceleratorTable* pTable = FindAcceleratorTable(nTableId);
+    const AcceleratorTable* pTable = FindAcceleratorResource(nTableId);
     if (!pTable)
         return;
     for (const Accelerator& accel : pTable->keys) {

@@ -4,12 +4,12 @@
 #include <functional>
 #include <vector>
 
+#include "platform/qt/DialogTemplate.h"
 #include "platform/qt/MessageWindow.h"
-#include "resources/DialogTemplates.h"
 
 // Base of every dialog of the program: a QDialog built from a dialog template
-// (resources/DialogTemplates.h), with window messages and timers
-// (CMessageWindow).
+// (DialogTemplate.h) of the installed ResourceModule, with window messages
+// and timers (CMessageWindow).
 //
 // The constructor creates every control of the template as a direct child,
 // with its id, text and styles, at its template position converted from
@@ -63,7 +63,7 @@ public:
     QSize BaseUnits() const { return m_baseUnits; }
     QRect MapDialogRect(const DialogRect& rect) const;
 
-    // Keys of an accelerator table (resources/Menus.h) call OnCommand while
+    // Keys of an accelerator table (MenuTemplate.h) call OnCommand while
     // the dialog or any of its controls has the focus.
     void LoadAccelerators(int nTableId);
 

@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr uint32_t WM_TEST = WM_USER_BASE + 1;
+
 struct CountedPayload : CMessagePayload
 {
     static inline std::atomic<int> s_nLive{0};
@@ -25,7 +27,7 @@ struct CountedPayload : CMessagePayload
 
 CMessage Counted(int nSender, int nSeq)
 {
-    return CMessage(WM_CONV_LOG, std::make_unique<CountedPayload>(nSender, nSeq));
+    return CMessage(WM_TEST, std::make_unique<CountedPayload>(nSender, nSeq));
 }
 
 class CTestWindow : public QWidget, public CMessageWindow
@@ -86,7 +88,7 @@ TEST_F(MessageWindowTest, PostsFromWorkersArriveInOrderOnTheWindowsThread)
 
     std::vector<int> nextSeq(kSenders, 0);
     for (const CTestWindow::Received& msg : window.received) {
-        EXPECT_EQ(msg.nId, WM_CONV_LOG);
+        EXPECT_EQ(msg.nId, WM_TEST);
         EXPECT_TRUE(msg.bOnUiThread);
         ASSERT_GE(msg.nSender, 0);
         EXPECT_EQ(msg.nSeq, nextSeq[msg.nSender]++);

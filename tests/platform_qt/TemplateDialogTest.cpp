@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/TemplateDialog.h"
+#include "resources/DialogTemplates.h"
 #include "resources/Resource.h"
 #include "tests/support_qt/QtTestApp.h"
 

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "resources/ProgramResources.h"
+
 QApplication& TestApplication()
 {
     static int s_nArgc = 1;
@@ -10,7 +12,10 @@ QApplication& TestApplication()
     static char* s_argv[] = {s_szName, nullptr};
     // Never destroyed: Qt's own objects (input devices of QTest) must not be
     // torn down by exit handlers in an arbitrary order.
-    static QApplication* s_pApp = new QApplication(s_nArgc, s_argv);
+    static QApplication* s_pApp = [] {
+        InstallResourceModule(ProgramResources());
+        return new QApplication(s_nArgc, s_argv);
+    }();
     return *s_pApp;
 }
 

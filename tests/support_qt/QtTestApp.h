@@ -4,7 +4,8 @@
 #include <functional>
 
 // The QApplication of a test program, created on first use (from the main
-// thread) and kept until the program ends.
+// thread) and kept until the program ends; the program's resources are
+// installed with it.
 QApplication& TestApplication();
 
 // Handles the user-interface thread's events until fnDone returns true or

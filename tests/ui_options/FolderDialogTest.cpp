@@ -96,6 +96,7 @@ protected:
     FolderDialogTest()
         : m_strFolder(QString::fromStdString(m_home.MakeDir("music/out").string()))
     {
+        TestApplication();
         m_home.MakeDir("music/out/sub");
     }
 

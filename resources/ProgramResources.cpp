@@ -1,0 +1,10 @@
+#include "resources/ProgramResources.h"
+
+#include "resources/DialogTemplates.h"
+#include "resources/Icons.h"
+#include "resources/Menus.h"
+
+ResourceModule ProgramResources()
+{
+    return {&FindDialogTemplate, &FindMenuTemplate, &FindAcceleratorTable, &FindIconSvg};
+}
