@@ -39,11 +39,6 @@ void InitSoxOnce()
     });
 }
 
-bool IsRunning()
-{
-    return g_pConvProg->m_bRunning.load(std::memory_order_acquire) != 0;
-}
-
 // First effect of the chain: hands over whole frames from the decoded ring,
 // waiting until a full request is there or decoding has ended.
 int InputEffectDrain(sox_effect_t* pEffect, sox_sample_t* pOut, size_t* pnCount)
@@ -52,7 +47,7 @@ int InputEffectDrain(sox_effect_t* pEffect, sox_sample_t* pOut, size_t* pnCount)
     const size_t nAsked = std::min<size_t>(*pnCount, kSampleRingCapacity - 1);  // most the ring can hold
     const uint32_t nWanted = static_cast<uint32_t>(nAsked - nAsked % nChannels);
     *pnCount = 0;
-    while (IsRunning()) {
+    while (g_pConvProg->IsRunning()) {
         if (g_pDecodedRing->Readable(0) >= nWanted ||
             !g_pCurrentTask->m_bDecoding.load(std::memory_order_acquire)) {
             *pnCount = g_pDecodedRing->Read(pOut, nWanted, 0);
@@ -69,7 +64,7 @@ int OutputEffectFlow(sox_effect_t*, const sox_sample_t* pIn, sox_sample_t*, size
 {
     const uint32_t nCount = static_cast<uint32_t>(*pnInCount);
     *pnOutCount = 0;
-    while (IsRunning()) {
+    while (g_pConvProg->IsRunning()) {
         if (g_pProcessedRing->Writable() >= nCount)
             return g_pProcessedRing->Write(pIn, nCount) < nCount ? SOX_EOF : SOX_SUCCESS;
         SleepMs(1);
@@ -196,8 +191,7 @@ int CConversionTask::RunEffects()
             chain.Flow();
         }
     } catch (...) {
-        g_pConvProg->m_bRunning.store(0, std::memory_order_release);
-        g_pConvProg->PostLog(LOG_ERROR, "An error occurred while processing audio data");
+        g_pConvProg->StopWithError("An error occurred while processing audio data");
         nResult = 0;
     }
     m_bEffecting.store(0, std::memory_order_release);
