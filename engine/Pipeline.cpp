@@ -14,7 +14,6 @@ namespace
 
 constexpr size_t kMaxFileErrorChars = 1024;
 
-// The first nMaxChars characters, never splitting one.
 // What went wrong opening a file, in one line naming it.
 std::string DescribeFileError(int nErrno, const std::string& strPath)
 {
@@ -78,8 +77,7 @@ int CConversionTask::Convert()
     std::FILE* pProbe = std::fopen(m_strSource.c_str(), "rb");
     if (!pProbe) {
         const int nErrno = errno;
-        g_pConvProg->PostLog(LOG_ERROR, "File Error: %s", DescribeFileError(nErrno, m_strSource).c_str());
-        g_pConvProg->m_bRunning.store(0, std::memory_order_release);
+        g_pConvProg->StopWithError("File Error: %s", DescribeFileError(nErrno, m_strSource).c_str());
         m_bDecoding.store(0, std::memory_order_release);
         return 0;
     }
@@ -91,8 +89,7 @@ int CConversionTask::Convert()
         StartStageThread(g_pConvProg->m_pEffectsThread, [this] { EffectsThreadProc(this); });
         nResult = DecodeFlac();
     } catch (...) {
-        g_pConvProg->m_bRunning.store(0, std::memory_order_release);
-        g_pConvProg->PostLog(LOG_ERROR, "An error occurred while decoding %s", m_strSource.c_str());
+        g_pConvProg->StopWithError("An error occurred while decoding %s", m_strSource.c_str());
         nResult = 0;
     }
     m_bDecoding.store(0, std::memory_order_release);
