@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "batch/TaskMaker.h"
-#include "engine/RingBuffer.h"
+#include "engine/SampleRingScope.h"
 #include "platform/FileSystem.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
@@ -97,7 +97,6 @@ CVESKDlg::~CVESKDlg()
     if (IsLoading())
         g_bListBusy = false;
     FreeAllEntries();
-    DestroyRings();
     if (g_pMainDlg == this)
         g_pMainDlg = nullptr;
 }
@@ -135,11 +134,8 @@ void CVESKDlg::OnInitDialog()
     m_strPlacementKey = kPlacementKey;
     RestorePlacement();
 
-    if (!g_pDecodedRing && !g_pProcessedRing) {
-        g_pDecodedRing = new SampleRing(kSampleRingCapacity);
-        g_pProcessedRing = new SampleRing(kSampleRingCapacity);
-        m_bOwnsRings = true;
-    }
+    if (!m_pSampleRings)
+        m_pSampleRings = std::make_unique<CSampleRingScope>();
     UpdateSettingsSummary();
 }
 
@@ -500,24 +496,13 @@ void CVESKDlg::OnCloseSequence(bool bStopLoad)
         bThreadsEnded = g_pConvProg->WaitForThreads(CConvProg::kCancelWaitMs);
     }
     if (bThreadsEnded)
-        DestroyRings();
+        m_pSampleRings.reset();
     SaveSettings();
     CResizeDlg::OnDestroy();
     SaveReportLayout(*m_pList, kListSection);
 
     EndDialog(1);
     ProcessExitFunction()(1);
-}
-
-void CVESKDlg::DestroyRings()
-{
-    if (!m_bOwnsRings)
-        return;
-    delete g_pDecodedRing;
-    delete g_pProcessedRing;
-    g_pDecodedRing = nullptr;
-    g_pProcessedRing = nullptr;
-    m_bOwnsRings = false;
 }
 
 void CVESKDlg::FreeAllEntries()
