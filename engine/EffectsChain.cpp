@@ -145,57 +145,56 @@ private:
     sox_effects_chain_t* m_pChain;
 };
 
+// Builds the chain for the current task, starts the encoder and runs the
+// chain until its input ends or the batch stops.
+void FlowEffects(CConversionTask* pTask)
+{
+    InitSoxOnce();
+
+    sox_encodinginfo_t encoding = {};
+    encoding.encoding = SOX_ENCODING_SIGN2;
+    encoding.bits_per_sample = 32;
+    encoding.compression = 0.0;
+    encoding.reverse_bytes = sox_option_no;
+    encoding.reverse_nibbles = sox_option_no;
+    encoding.reverse_bits = sox_option_no;
+    encoding.opposite_endian = sox_false;
+
+    sox_signalinfo_t signal = {};
+    signal.rate = static_cast<double>(g_pCurrentTask->m_nInRate);
+    signal.channels = static_cast<unsigned>(g_pCurrentTask->m_nInChannels);
+    signal.precision = 32;
+    signal.length = SOX_UNKNOWN_LEN;
+    signal.mult = nullptr;
+    const sox_signalinfo_t target = signal;
+
+    const int nOutRate = g_pCurrentTask->m_nOutRate;
+    const int nOutChannels = g_pCurrentTask->m_nOutChannels;
+    CSoxChain chain(encoding);
+    chain.Add(&kInputEffect, signal, signal);
+    if (nOutChannels != g_pCurrentTask->m_nInChannels)
+        chain.Add("channels", nOutChannels, signal, target);
+    if (nOutRate != g_pCurrentTask->m_nInRate)
+        chain.Add("rate", nOutRate, signal, target);
+    // libsox refuses a cut-off above the Nyquist frequency; at such
+    // low output rates the rate conversion has already cut there.
+    if (kLowpassHz * 2 < nOutRate)
+        chain.Add("lowpass", kLowpassHz, signal, target);
+    chain.Add("highpass", kHighpassHz, signal, target);
+    chain.Add(&kOutputEffect, signal, target);
+
+    StartStageThread(g_pConvProg->m_pEncoderThread, [pTask] { EncoderThreadProc(pTask); });
+    chain.Flow();
+}
+
 }  // namespace
 
 int CConversionTask::RunEffects()
 {
-    m_bEffecting.store(1, std::memory_order_release);
-    int nResult = 1;
-    try {
-        InitSoxOnce();
-
-        sox_encodinginfo_t encoding = {};
-        encoding.encoding = SOX_ENCODING_SIGN2;
-        encoding.bits_per_sample = 32;
-        encoding.compression = 0.0;
-        encoding.reverse_bytes = sox_option_no;
-        encoding.reverse_nibbles = sox_option_no;
-        encoding.reverse_bits = sox_option_no;
-        encoding.opposite_endian = sox_false;
-
-        sox_signalinfo_t signal = {};
-        signal.rate = static_cast<double>(g_pCurrentTask->m_nInRate);
-        signal.channels = static_cast<unsigned>(g_pCurrentTask->m_nInChannels);
-        signal.precision = 32;
-        signal.length = SOX_UNKNOWN_LEN;
-        signal.mult = nullptr;
-        const sox_signalinfo_t target = signal;
-
-        const int nOutRate = g_pCurrentTask->m_nOutRate;
-        const int nOutChannels = g_pCurrentTask->m_nOutChannels;
-        {
-            CSoxChain chain(encoding);
-            chain.Add(&kInputEffect, signal, signal);
-            if (nOutChannels != g_pCurrentTask->m_nInChannels)
-                chain.Add("channels", nOutChannels, signal, target);
-            if (nOutRate != g_pCurrentTask->m_nInRate)
-                chain.Add("rate", nOutRate, signal, target);
-            // libsox refuses a cut-off above the Nyquist frequency; at such
-            // low output rates the rate conversion has already cut there.
-            if (kLowpassHz * 2 < nOutRate)
-                chain.Add("lowpass", kLowpassHz, signal, target);
-            chain.Add("highpass", kHighpassHz, signal, target);
-            chain.Add(&kOutputEffect, signal, target);
-
-            StartStageThread(g_pConvProg->m_pEncoderThread, [this] { EncoderThreadProc(this); });
-            chain.Flow();
-        }
-    } catch (...) {
-        g_pConvProg->StopWithError("An error occurred while processing audio data");
-        nResult = 0;
-    }
-    m_bEffecting.store(0, std::memory_order_release);
-    return nResult;
+    return RunStage(m_bEffecting, "An error occurred while processing audio data", [this] {
+        FlowEffects(this);
+        return 1;
+    });
 }
 
 unsigned int EffectsThreadProc(CConversionTask* pTask)

@@ -302,16 +302,7 @@ unsigned int EncoderThreadProc(CConversionTask* pTask)
 
 int CConversionTask::Encode()
 {
-    m_bEncoding.store(1, std::memory_order_release);
-    int nResult = 0;
-    try {
-        nResult = EncodeStream();
-    } catch (...) {
-        g_pConvProg->StopWithError("An error occurred while encoding %s", m_strDest.c_str());
-        nResult = 0;
-    }
-    m_bEncoding.store(0, std::memory_order_release);
-    return nResult;
+    return RunStage(m_bEncoding, "An error occurred while encoding " + m_strDest, [this] { return EncodeStream(); });
 }
 
 int CConversionTask::EncodeStream()
