@@ -21,11 +21,6 @@ constexpr uint32_t kBatchDoneMessage = 0;
 // How often a stage wait looks at the pause flag.
 constexpr uint32_t kStageWaitSliceMs = 20;
 
-double SecondsSince(uint32_t dwStart)
-{
-    return static_cast<uint32_t>(GetTickCount() - dwStart) / 1000.0;
-}
-
 std::string FolderOf(const std::string& strPath)
 {
     const size_t nSlash = strPath.rfind('/');
@@ -36,7 +31,7 @@ std::string FolderOf(const std::string& strPath)
 
 CBatchRunner::~CBatchRunner()
 {
-    m_bRunning.store(0, std::memory_order_release);
+    Stop();
     for (const LingeringTask& lingering : m_lingeringTasks)
         for (const auto& pThread : lingering.threads)
             while (!pThread->Wait(kStageWaitMs)) {
@@ -100,7 +95,7 @@ bool CBatchRunner::WaitForStage(CThreadSlot& slot, const char* pszStage)
             nCountedMs += dwNow - dwLast;
         dwLast = dwNow;
         if (nCountedMs >= m_nStageWaitMs) {
-            PostLog(LOG_ERROR, "The %s stage did not end within %u ms.", pszStage, m_nStageWaitMs);
+            StopWithError("The %s stage did not end within %u ms.", pszStage, m_nStageWaitMs);
             return false;
         }
     }
@@ -115,8 +110,7 @@ void CBatchRunner::WaitForStages(std::unique_ptr<CConversionTask>& pWork)
     bStagesEnded = WaitForStage(m_pEncoderThread, "encoding") && bStagesEnded;
     if (bStagesEnded)
         return;
-    // A stage still running has not finished its file: that file failed.
-    m_bRunning.store(0, std::memory_order_release);
+    // The file failed; its work stays alive for the threads still using it.
     LingeringTask lingering{std::move(pWork), {}};
     for (CThreadSlot* pSlot : {&m_pEffectsThread, &m_pEncoderThread})
         if (auto pThread = pSlot->Get())
@@ -129,8 +123,7 @@ bool CBatchRunner::MakeDestinationFolder(const std::string& strDest)
     const std::string strFolder = FolderOf(strDest);
     if (strFolder.empty() || IsDirectory(strFolder) || CreateFolderPath(strFolder))
         return true;
-    PostLog(LOG_ERROR, "Fail to create folder %s !", strFolder.c_str());
-    m_bRunning.store(0, std::memory_order_release);
+    StopWithError("Fail to create folder %s !", strFolder.c_str());
     return false;
 }
 
@@ -164,10 +157,10 @@ bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
     g_pProcessedRing->Reset();
 
     if (!pWork->Convert())
-        m_bRunning.store(0, std::memory_order_release);
+        Stop();
     WaitForStages(pWork);
 
-    if (m_bRunning.load(std::memory_order_acquire)) {
+    if (IsRunning()) {
         if (g_settings.copyTags) {
             // The audio is whole either way: a tag that cannot be written is only a warning.
             const TagCopyResult tags = CopyTags(pWork->m_strSource, pWork->m_strDest);
@@ -196,7 +189,7 @@ void CBatchRunner::RunBatch()
     m_nCurrentTask.store(0, std::memory_order_release);
 
     const int nTasks = static_cast<int>(m_arrTasks.size());
-    while (m_nCurrentTask.load(std::memory_order_acquire) < nTasks && m_bRunning.load(std::memory_order_acquire)) {
+    while (m_nCurrentTask.load(std::memory_order_acquire) < nTasks && IsRunning()) {
         const int nTask = m_nCurrentTask.load(std::memory_order_acquire);
         PostLog(LOG_INFO, "%s", kSeparator.c_str());
         const uint32_t dwTaskStart = GetTickCount();
@@ -206,7 +199,7 @@ void CBatchRunner::RunBatch()
         m_nCurrentTask.store(nTask + 1, std::memory_order_release);
     }
 
-    if (!m_bRunning.load(std::memory_order_acquire))
+    if (!IsRunning())
         return;
     if (nTasks > 1) {
         const double dSeconds = SecondsSince(m_dwBatchStart.load(std::memory_order_acquire));

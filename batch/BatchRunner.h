@@ -55,6 +55,8 @@ private:
     // Waits for both stage threads; when one outlives its wait, the file
     // fails and its work is kept alive until the thread ends.
     void WaitForStages(std::unique_ptr<CConversionTask>& pWork);
+    // False after stopping the batch with an error line when the stage
+    // outlives its wait.
     bool WaitForStage(CThreadSlot& slot, const char* pszStage);
     // Removes the MP3 this run created for a file that did not succeed.
     void RemoveUnfinishedDestination(const std::string& strPath);

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "platform/FileSystem.h"
+
 namespace {
 
 // A field longer than this is a broken stream, not a path or a log line.
@@ -87,18 +89,4 @@ bool CRecordWriter::Write(const WorkerRecord& record)
     const std::string strData = EncodeRecord(record);
     std::lock_guard<std::mutex> lock(m_mutex);
     return WriteAll(m_fd, strData);
-}
-
-bool WriteAll(int fd, const std::string& strData)
-{
-    size_t nWritten = 0;
-    while (nWritten < strData.size()) {
-        const ssize_t n = ::write(fd, strData.data() + nWritten, strData.size() - nWritten);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        nWritten += static_cast<size_t>(n);
-    }
-    return true;
 }

@@ -48,9 +48,6 @@ private:
     int m_fd;
 };
 
-// Writes every byte, retrying after interruptions; false on an error.
-bool WriteAll(int fd, const std::string& strData);
-
 // Kinds of record, their first field.
 // Parent to worker: {kRecordConvert, source path, destination path}.
 inline constexpr const char* kRecordConvert = "convert";

@@ -13,6 +13,7 @@
 #include "batch/ProgressText.h"
 #include "cli/WorkerChannel.h"
 #include "engine/ConvRunState.h"
+#include "platform/FileSystem.h"
 #include "platform/Format.h"
 #include "platform/Tick.h"
 

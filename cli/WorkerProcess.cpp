@@ -10,7 +10,7 @@
 #include "cli/SourceProbe.h"
 #include "cli/UserSettings.h"
 #include "cli/WorkerChannel.h"
-#include "engine/RingBuffer.h"
+#include "engine/SampleRingScope.h"
 #include "resources/Resource.h"
 
 namespace {
@@ -108,10 +108,9 @@ int RunWorker(const CliOptions& options)
 {
     InstallStopHandler();
     ApplyUserSettings(options);
-    // Process-wide, and never freed: a stage thread that outlives a stopped
-    // file may still touch them.
-    g_pDecodedRing = new SampleRing(kSampleRingCapacity);
-    g_pProcessedRing = new SampleRing(kSampleRingCapacity);
+    // Each file's batch waits for its stage threads as it goes, so none is
+    // left when the rings go.
+    const CSampleRingScope sampleRings;
 
     CRecordReader reader;
     CRecordWriter writer(STDOUT_FILENO);

@@ -25,7 +25,26 @@ void CConvRunState::PostLog(int nKind, const char* pszFormat, ...)
     va_start(args, pszFormat);
     std::string strLine = StringFormatV(pszFormat, args);
     va_end(args);
-    m_pMessageTarget->Post(CMessage(WM_CONV_LOG, std::make_unique<CLogPayload>(std::move(strLine), nKind)));
+    PostLine(nKind, std::move(strLine));
+}
+
+void CConvRunState::PostLine(int nKind, std::string strLine)
+{
+    if (m_pMessageTarget)
+        m_pMessageTarget->Post(CMessage(WM_CONV_LOG, std::make_unique<CLogPayload>(std::move(strLine), nKind)));
+}
+
+void CConvRunState::StopWithError(const char* pszFormat, ...) noexcept
+{
+    va_list args;
+    va_start(args, pszFormat);
+    try {
+        PostLine(LOG_ERROR, StringFormatV(pszFormat, args));
+    } catch (...) {
+        // Out of memory for the line: the stop below still ends the batch.
+    }
+    va_end(args);
+    Stop();
 }
 
 void CConvRunState::PostPlain(uint32_t nMessage)

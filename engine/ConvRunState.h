@@ -66,6 +66,16 @@ public:
     // Posts a message without payload (WM_CONV_FINISHED).
     void PostPlain(uint32_t nMessage);
 
+    // False once the batch was stopped; every stage polls it.
+    bool IsRunning() const { return m_bRunning.load(std::memory_order_acquire) != 0; }
+
+    // Stops the batch: each stage ends at its next poll.
+    void Stop() { m_bRunning.store(0, std::memory_order_release); }
+
+    // How a stage fails: posts the error line, then stops the batch. Called
+    // from libFLAC's callbacks and from catch blocks, so nothing escapes it.
+    void StopWithError(const char* pszFormat, ...) noexcept __attribute__((format(printf, 2, 3)));
+
     // Waits at most nEachMs for each of the effects, encoder and batch
     // threads; true when all have ended. One still running is left to end by
     // itself: every stage polls m_bRunning.
@@ -93,6 +103,8 @@ public:
     std::atomic<uint32_t> m_dwBatchStart{0};
 
 private:
+    void PostLine(int nKind, std::string strLine);
+
     std::shared_ptr<CMessageTarget> m_pMessageTarget;
 };
 

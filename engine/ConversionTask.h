@@ -1,20 +1,16 @@
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "engine/CopyableAtomic.h"
 #include "engine/RingBuffer.h"
 
 // One FLAC file to convert into one MP3 file. The stage flags are read by
-// other stages' threads, hence atomic; copying a task copies every member.
+// other stages' threads, hence atomic.
 class CConversionTask
 {
 public:
-    CConversionTask() = default;
-    CConversionTask(const CConversionTask& other);
-    CConversionTask& operator=(const CConversionTask& other);
-
     // Converts the file on three threads; decodes on the calling thread.
     // 1 when decoding ran to its end, 0 otherwise. Later stages report
     // failure only by clearing the run state's m_bRunning.
@@ -39,9 +35,9 @@ public:
     uint64_t m_nTotalSamples = 0;
     double m_dRateRatio = 0.0;
     int32_t m_bUseEffects = 0;
-    std::atomic<int32_t> m_bDecoding{0};
-    std::atomic<int32_t> m_bEncoding{0};
-    std::atomic<int32_t> m_bEffecting{0};
+    CopyableAtomic<int32_t> m_bDecoding{0};
+    CopyableAtomic<int32_t> m_bEncoding{0};
+    CopyableAtomic<int32_t> m_bEffecting{0};
     SampleRing* m_pEncoderInput = nullptr;
     int32_t* m_pDecodeBuffer = nullptr;
     std::FILE* m_pSourceFile = nullptr;

@@ -1,10 +1,8 @@
 #include <FLAC/stream_decoder.h>
-#include <cstdarg>
 #include <cstdio>
 
 #include "engine/ConvRunState.h"
 #include "engine/ConversionTask.h"
-#include "platform/Format.h"
 #include "platform/Tick.h"
 
 namespace {
@@ -16,27 +14,6 @@ constexpr uint32_t kMaxBlockSamples = FLAC__MAX_BLOCK_SIZE + 1;
 
 // The largest block must fit the ring, or the decoder would wait for room forever.
 static_assert(kMaxBlockSamples * FLAC__MAX_CHANNELS < kSampleRingCapacity);
-
-bool IsRunning()
-{
-    return g_pConvProg->m_bRunning.load(std::memory_order_acquire) != 0;
-}
-
-// Posts an error line and stops the batch. Called from libFLAC's callbacks,
-// so nothing may escape it.
-__attribute__((format(printf, 1, 2))) void StopWithError(const char* pszFormat, ...) noexcept
-{
-    va_list args;
-    va_start(args, pszFormat);
-    try {
-        const std::string strLine = StringFormatV(pszFormat, args);
-        g_pConvProg->PostLog(LOG_ERROR, "%s", strLine.c_str());
-    } catch (...) {
-        // Out of memory for the line: the stop below still ends the batch.
-    }
-    va_end(args);
-    g_pConvProg->m_bRunning.store(0, std::memory_order_release);
-}
 
 // What libFLAC's callbacks work on: the task, and the samples per channel
 // decoded so far, to tell a whole file from one cut short.
@@ -76,7 +53,7 @@ FLAC__StreamDecoderReadStatus FlacReadCallback(const FLAC__StreamDecoder*, FLAC_
     if (*pnBytes == 0)
         return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
     *pnBytes = std::fread(buffer, 1, *pnBytes, pTask->m_pSourceFile);
-    if (std::ferror(pTask->m_pSourceFile) || !IsRunning())
+    if (std::ferror(pTask->m_pSourceFile) || !g_pConvProg->IsRunning())
         return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
     return *pnBytes == 0 ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
 }
@@ -87,12 +64,12 @@ FLAC__StreamDecoderReadStatus FlacReadCallback(const FLAC__StreamDecoder*, FLAC_
 bool FrameMatchesTask(const FLAC__FrameHeader& header, const CConversionTask& task)
 {
     if (header.channels != static_cast<uint32_t>(task.m_nInChannels)) {
-        StopWithError("Frame has %u channel(s), expected %d.", header.channels, task.m_nInChannels);
+        g_pConvProg->StopWithError("Frame has %u channel(s), expected %d.", header.channels, task.m_nInChannels);
         return false;
     }
     if (header.bits_per_sample != task.m_nBitsPerSample) {
-        StopWithError("Frame has %u bits per sample, expected %u.", header.bits_per_sample,
-                      static_cast<unsigned>(task.m_nBitsPerSample));
+        g_pConvProg->StopWithError("Frame has %u bits per sample, expected %u.", header.bits_per_sample,
+                                   static_cast<unsigned>(task.m_nBitsPerSample));
         return false;
     }
     return true;
@@ -103,7 +80,7 @@ FLAC__StreamDecoderWriteStatus FlacWriteCallback(const FLAC__StreamDecoder*, con
 {
     auto* pContext = static_cast<DecodeContext*>(pClientData);
     CConversionTask* pTask = &pContext->task;
-    if (!IsRunning() || !FrameMatchesTask(pFrame->header, *pTask))
+    if (!g_pConvProg->IsRunning() || !FrameMatchesTask(pFrame->header, *pTask))
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
 
     const uint32_t nBlock = pFrame->header.blocksize;
@@ -112,7 +89,7 @@ FLAC__StreamDecoderWriteStatus FlacWriteCallback(const FLAC__StreamDecoder*, con
     // A block goes into the ring whole, so the next stage never sees part of a frame.
     while (g_pDecodedRing->Writable() < nSamples) {
         SleepMs(1);
-        if (!IsRunning())
+        if (!g_pConvProg->IsRunning())
             return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
     }
 
@@ -129,7 +106,7 @@ FLAC__StreamDecoderWriteStatus FlacWriteCallback(const FLAC__StreamDecoder*, con
 
 void FlacErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus nStatus, void*) noexcept
 {
-    StopWithError("Got error callback: %s.", FLAC__StreamDecoderErrorStatusString[nStatus]);
+    g_pConvProg->StopWithError("Got error callback: %s.", FLAC__StreamDecoderErrorStatusString[nStatus]);
 }
 
 } // namespace
@@ -140,14 +117,14 @@ int CConversionTask::DecodeFlac()
     // shift by nonsense.
     if (m_nInChannels < 1 || m_nInChannels > static_cast<int32_t>(FLAC__MAX_CHANNELS) || m_nBitsPerSample < 1 ||
         m_nBitsPerSample > 32) {
-        StopWithError("Cannot decode %d channels of %u bits per sample.", m_nInChannels,
-                      static_cast<unsigned>(m_nBitsPerSample));
+        g_pConvProg->StopWithError("Cannot decode %d channels of %u bits per sample.", m_nInChannels,
+                                   static_cast<unsigned>(m_nBitsPerSample));
         return 0;
     }
 
     FLAC__StreamDecoder* pDecoder = FLAC__stream_decoder_new();
     if (!pDecoder) {
-        StopWithError("ERROR: allocating decoder.");
+        g_pConvProg->StopWithError("ERROR: allocating decoder.");
         return 0;
     }
     CDecodeResources resources(*this, pDecoder);
@@ -162,13 +139,14 @@ int CConversionTask::DecodeFlac()
     m_pDecodeBuffer = new int32_t[static_cast<size_t>(kMaxBlockSamples) * m_nInChannels]();
 
     if (nInitStatus != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
-        StopWithError("ERROR: initializing decoder: %s", FLAC__StreamDecoderInitStatusString[nInitStatus]);
+        g_pConvProg->StopWithError("ERROR: initializing decoder: %s",
+                                   FLAC__StreamDecoderInitStatusString[nInitStatus]);
         return 0;
     }
 
     m_pSourceFile = std::fopen(m_strSource.c_str(), "rb");
     if (!m_pSourceFile) {
-        StopWithError("Error opening file %s", m_strSource.c_str());
+        g_pConvProg->StopWithError("Error opening file %s", m_strSource.c_str());
         return 0;
     }
 
@@ -179,18 +157,18 @@ int CConversionTask::DecodeFlac()
     // A total of 0 means unknown.
     const uint64_t nTotalFrames = FLAC__stream_decoder_get_total_samples(pDecoder);
     if (nState == FLAC__STREAM_DECODER_END_OF_STREAM && context.nDecodedFrames < nTotalFrames) {
-        StopWithError("Decoded %llu of %llu samples: the file ends early.",
-                      static_cast<unsigned long long>(context.nDecodedFrames),
-                      static_cast<unsigned long long>(nTotalFrames));
+        g_pConvProg->StopWithError("Decoded %llu of %llu samples: the file ends early.",
+                                   static_cast<unsigned long long>(context.nDecodedFrames),
+                                   static_cast<unsigned long long>(nTotalFrames));
         return 0;
     }
     // An abort while libFLAC looks for the next frame still reports success.
     if (!bProcessed || nState != FLAC__STREAM_DECODER_END_OF_STREAM) {
-        StopWithError("state: %s", FLAC__StreamDecoderStateString[nState]);
+        g_pConvProg->StopWithError("state: %s", FLAC__StreamDecoderStateString[nState]);
         return 0;
     }
     if (!FLAC__stream_decoder_finish(pDecoder)) {
-        StopWithError("Fail to finish flac file!");
+        g_pConvProg->StopWithError("Fail to finish flac file!");
         return 0;
     }
     return 1;

@@ -39,11 +39,6 @@ void InitSoxOnce()
     });
 }
 
-bool IsRunning()
-{
-    return g_pConvProg->m_bRunning.load(std::memory_order_acquire) != 0;
-}
-
 // First effect of the chain: hands over whole frames from the decoded ring,
 // waiting until a full request is there or decoding has ended.
 int InputEffectDrain(sox_effect_t* pEffect, sox_sample_t* pOut, size_t* pnCount)
@@ -52,7 +47,7 @@ int InputEffectDrain(sox_effect_t* pEffect, sox_sample_t* pOut, size_t* pnCount)
     const size_t nAsked = std::min<size_t>(*pnCount, kSampleRingCapacity - 1);  // most the ring can hold
     const uint32_t nWanted = static_cast<uint32_t>(nAsked - nAsked % nChannels);
     *pnCount = 0;
-    while (IsRunning()) {
+    while (g_pConvProg->IsRunning()) {
         if (g_pDecodedRing->Readable(0) >= nWanted ||
             !g_pCurrentTask->m_bDecoding.load(std::memory_order_acquire)) {
             *pnCount = g_pDecodedRing->Read(pOut, nWanted, 0);
@@ -69,7 +64,7 @@ int OutputEffectFlow(sox_effect_t*, const sox_sample_t* pIn, sox_sample_t*, size
 {
     const uint32_t nCount = static_cast<uint32_t>(*pnInCount);
     *pnOutCount = 0;
-    while (IsRunning()) {
+    while (g_pConvProg->IsRunning()) {
         if (g_pProcessedRing->Writable() >= nCount)
             return g_pProcessedRing->Write(pIn, nCount) < nCount ? SOX_EOF : SOX_SUCCESS;
         SleepMs(1);
@@ -150,58 +145,56 @@ private:
     sox_effects_chain_t* m_pChain;
 };
 
+// Builds the chain for the current task, starts the encoder and runs the
+// chain until its input ends or the batch stops.
+void FlowEffects(CConversionTask* pTask)
+{
+    InitSoxOnce();
+
+    sox_encodinginfo_t encoding = {};
+    encoding.encoding = SOX_ENCODING_SIGN2;
+    encoding.bits_per_sample = 32;
+    encoding.compression = 0.0;
+    encoding.reverse_bytes = sox_option_no;
+    encoding.reverse_nibbles = sox_option_no;
+    encoding.reverse_bits = sox_option_no;
+    encoding.opposite_endian = sox_false;
+
+    sox_signalinfo_t signal = {};
+    signal.rate = static_cast<double>(g_pCurrentTask->m_nInRate);
+    signal.channels = static_cast<unsigned>(g_pCurrentTask->m_nInChannels);
+    signal.precision = 32;
+    signal.length = SOX_UNKNOWN_LEN;
+    signal.mult = nullptr;
+    const sox_signalinfo_t target = signal;
+
+    const int nOutRate = g_pCurrentTask->m_nOutRate;
+    const int nOutChannels = g_pCurrentTask->m_nOutChannels;
+    CSoxChain chain(encoding);
+    chain.Add(&kInputEffect, signal, signal);
+    if (nOutChannels != g_pCurrentTask->m_nInChannels)
+        chain.Add("channels", nOutChannels, signal, target);
+    if (nOutRate != g_pCurrentTask->m_nInRate)
+        chain.Add("rate", nOutRate, signal, target);
+    // libsox refuses a cut-off above the Nyquist frequency; at such
+    // low output rates the rate conversion has already cut there.
+    if (kLowpassHz * 2 < nOutRate)
+        chain.Add("lowpass", kLowpassHz, signal, target);
+    chain.Add("highpass", kHighpassHz, signal, target);
+    chain.Add(&kOutputEffect, signal, target);
+
+    StartStageThread(g_pConvProg->m_pEncoderThread, [pTask] { EncoderThreadProc(pTask); });
+    chain.Flow();
+}
+
 }  // namespace
 
 int CConversionTask::RunEffects()
 {
-    m_bEffecting.store(1, std::memory_order_release);
-    int nResult = 1;
-    try {
-        InitSoxOnce();
-
-        sox_encodinginfo_t encoding = {};
-        encoding.encoding = SOX_ENCODING_SIGN2;
-        encoding.bits_per_sample = 32;
-        encoding.compression = 0.0;
-        encoding.reverse_bytes = sox_option_no;
-        encoding.reverse_nibbles = sox_option_no;
-        encoding.reverse_bits = sox_option_no;
-        encoding.opposite_endian = sox_false;
-
-        sox_signalinfo_t signal = {};
-        signal.rate = static_cast<double>(g_pCurrentTask->m_nInRate);
-        signal.channels = static_cast<unsigned>(g_pCurrentTask->m_nInChannels);
-        signal.precision = 32;
-        signal.length = SOX_UNKNOWN_LEN;
-        signal.mult = nullptr;
-        const sox_signalinfo_t target = signal;
-
-        const int nOutRate = g_pCurrentTask->m_nOutRate;
-        const int nOutChannels = g_pCurrentTask->m_nOutChannels;
-        {
-            CSoxChain chain(encoding);
-            chain.Add(&kInputEffect, signal, signal);
-            if (nOutChannels != g_pCurrentTask->m_nInChannels)
-                chain.Add("channels", nOutChannels, signal, target);
-            if (nOutRate != g_pCurrentTask->m_nInRate)
-                chain.Add("rate", nOutRate, signal, target);
-            // libsox refuses a cut-off above the Nyquist frequency; at such
-            // low output rates the rate conversion has already cut there.
-            if (kLowpassHz * 2 < nOutRate)
-                chain.Add("lowpass", kLowpassHz, signal, target);
-            chain.Add("highpass", kHighpassHz, signal, target);
-            chain.Add(&kOutputEffect, signal, target);
-
-            StartStageThread(g_pConvProg->m_pEncoderThread, [this] { EncoderThreadProc(this); });
-            chain.Flow();
-        }
-    } catch (...) {
-        g_pConvProg->m_bRunning.store(0, std::memory_order_release);
-        g_pConvProg->PostLog(LOG_ERROR, "An error occurred while processing audio data");
-        nResult = 0;
-    }
-    m_bEffecting.store(0, std::memory_order_release);
-    return nResult;
+    return RunStage(m_bEffecting, "An error occurred while processing audio data", [this] {
+        FlowEffects(this);
+        return 1;
+    });
 }
 
 unsigned int EffectsThreadProc(CConversionTask* pTask)

@@ -10,7 +10,6 @@
 #include "engine/Stages.h"
 #include "lame_enc/BladeEncoder.h"
 #include "platform/FileSystem.h"
-#include "platform/Format.h"
 #include "platform/MessageBox.h"
 #include "platform/SharedLibrary.h"
 #include "platform/Tick.h"
@@ -110,7 +109,7 @@ public:
     {
         m_pFile.reset(std::fopen(m_task.m_strDest.c_str(), "w+b"));
         if (!m_pFile) {
-            Fail(StringFormat("Error creating file %s", m_task.m_strDest.c_str()));
+            m_run.StopWithError("Error creating file %s", m_task.m_strDest.c_str());
             return false;
         }
         const EncoderConfig config = MakeEncoderConfig(m_task);
@@ -118,7 +117,7 @@ public:
                                                   "", "", "", "", "", "", 0, 0, 30, 5, 16000, 2400);
         m_bStreamOpen = true;
         if (nError != kEncoderOk) {
-            Fail(StringFormat("Error opening encoding stream (%lu)", static_cast<unsigned long>(nError)));
+            m_run.StopWithError("Error opening encoding stream (%lu)", static_cast<unsigned long>(nError));
             CloseStream();
             return false;
         }
@@ -136,7 +135,7 @@ public:
     {
         SampleRing& ring = *m_task.m_pEncoderInput;
         uint32_t dwLastReport = GetTickCount();
-        while (m_run.m_bRunning.load(std::memory_order_acquire)) {
+        while (m_run.IsRunning()) {
             if (m_run.m_bPaused.load(std::memory_order_acquire)) {
                 SleepMs(kPausePollMs);
                 continue;
@@ -174,14 +173,14 @@ public:
         const uint32_t nError = m_api.pDeinitStream(m_hStream, m_output.data(), &nWritten);
         if (nError != kEncoderOk) {
             CloseStream();
-            Fail(StringFormat("beExitStream failed (%lu)", static_cast<unsigned long>(nError)));
+            m_run.StopWithError("beExitStream failed (%lu)", static_cast<unsigned long>(nError));
         }
         WriteOutput(nWritten);
         CloseStream();
         FreeBuffers();
         // Buffered bytes reach the disk only here: a failing close is a write error.
         if (std::fclose(m_pFile.release()) != 0)
-            Fail("Output file write error");
+            m_run.StopWithError("Output file write error");
         if (m_api.pWriteInfoTag)
             m_api.pWriteInfoTag(m_hStream, m_task.m_strDest.c_str());
         else
@@ -226,7 +225,7 @@ private:
                                                    m_bStereo ? m_right.data() : nullptr, m_output.data(), &nWritten);
         if (nError != kEncoderOk) {
             CloseStream();
-            Fail(StringFormat("beEncodeChunk() failed (%lu)", static_cast<unsigned long>(nError)));
+            m_run.StopWithError("beEncodeChunk() failed (%lu)", static_cast<unsigned long>(nError));
             return false;
         }
         WriteOutput(nWritten);
@@ -236,7 +235,7 @@ private:
     void WriteOutput(uint32_t nBytes)
     {
         if (nBytes > 0 && std::fwrite(m_output.data(), 1, nBytes, m_pFile.get()) != nBytes)
-            Fail("Output file write error");
+            m_run.StopWithError("Output file write error");
     }
 
     void CountEncoded(uint32_t nSamples)
@@ -265,12 +264,6 @@ private:
         }
     }
 
-    void Fail(const std::string& strLine)
-    {
-        m_run.PostLog(LOG_ERROR, "%s", strLine.c_str());
-        m_run.m_bRunning.store(0, std::memory_order_release);
-    }
-
     CConversionTask& m_task;
     const EncoderApi& m_api;
     CConvRunState& m_run;
@@ -286,11 +279,12 @@ private:
     std::vector<uint8_t> m_output;
 };
 
+// The batch stops only once the box is acknowledged.
 void FailWithBox(const char* pszLogLine, const char* pszBoxText)
 {
     g_pConvProg->PostLog(LOG_ERROR, "%s", pszLogLine);
     ShowMessageBox(pszBoxText, kMessageBoxCaption, MB_OK | MB_ICONERROR);
-    g_pConvProg->m_bRunning.store(0, std::memory_order_release);
+    g_pConvProg->Stop();
 }
 
 }  // namespace
@@ -308,17 +302,7 @@ unsigned int EncoderThreadProc(CConversionTask* pTask)
 
 int CConversionTask::Encode()
 {
-    m_bEncoding.store(1, std::memory_order_release);
-    int nResult = 0;
-    try {
-        nResult = EncodeStream();
-    } catch (...) {
-        g_pConvProg->PostLog(LOG_ERROR, "An error occurred while encoding %s", m_strDest.c_str());
-        g_pConvProg->m_bRunning.store(0, std::memory_order_release);
-        nResult = 0;
-    }
-    m_bEncoding.store(0, std::memory_order_release);
-    return nResult;
+    return RunStage(m_bEncoding, "An error occurred while encoding " + m_strDest, [this] { return EncodeStream(); });
 }
 
 int CConversionTask::EncodeStream()

@@ -14,7 +14,6 @@ namespace
 
 constexpr size_t kMaxFileErrorChars = 1024;
 
-// The first nMaxChars characters, never splitting one.
 // What went wrong opening a file, in one line naming it.
 std::string DescribeFileError(int nErrno, const std::string& strPath)
 {
@@ -67,34 +66,35 @@ void StartStageThread(CThreadSlot& slot, CWorkerThread::ThreadProc fnProc)
     pThread->Resume();
 }
 
+int RunStage(std::atomic<int32_t>& bActive, const std::string& strFailure, const std::function<int()>& fnStage)
+{
+    bActive.store(1, std::memory_order_release);
+    int nResult = 0;
+    try {
+        nResult = fnStage();
+    } catch (...) {
+        g_pConvProg->StopWithError("%s", strFailure.c_str());
+    }
+    bActive.store(0, std::memory_order_release);
+    return nResult;
+}
+
 int CConversionTask::Convert()
 {
     g_pCurrentTask = this;
-    m_bDecoding.store(1, std::memory_order_release);
     // Waiters must never find a thread of an earlier task here.
     g_pConvProg->m_pEffectsThread.Reset();
     g_pConvProg->m_pEncoderThread.Reset();
-
-    std::FILE* pProbe = std::fopen(m_strSource.c_str(), "rb");
-    if (!pProbe) {
-        const int nErrno = errno;
-        g_pConvProg->PostLog(LOG_ERROR, "File Error: %s", DescribeFileError(nErrno, m_strSource).c_str());
-        g_pConvProg->m_bRunning.store(0, std::memory_order_release);
-        m_bDecoding.store(0, std::memory_order_release);
-        return 0;
-    }
-    std::fclose(pProbe);
-
-    int nResult = 0;
-    try {
+    return RunStage(m_bDecoding, "An error occurred while decoding " + m_strSource, [this] {
+        std::FILE* pProbe = std::fopen(m_strSource.c_str(), "rb");
+        if (!pProbe) {
+            const int nErrno = errno;
+            g_pConvProg->StopWithError("File Error: %s", DescribeFileError(nErrno, m_strSource).c_str());
+            return 0;
+        }
+        std::fclose(pProbe);
         m_pEncoderInput = g_pProcessedRing;
         StartStageThread(g_pConvProg->m_pEffectsThread, [this] { EffectsThreadProc(this); });
-        nResult = DecodeFlac();
-    } catch (...) {
-        g_pConvProg->m_bRunning.store(0, std::memory_order_release);
-        g_pConvProg->PostLog(LOG_ERROR, "An error occurred while decoding %s", m_strSource.c_str());
-        nResult = 0;
-    }
-    m_bDecoding.store(0, std::memory_order_release);
-    return nResult;
+        return DecodeFlac();
+    });
 }

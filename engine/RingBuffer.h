@@ -103,7 +103,6 @@ using SampleRing = RingBuffer<int, 1>;
 // Capacity of each of the program's two rings: 2^20 samples.
 inline constexpr uint32_t kSampleRingCapacity = 1u << 20;
 
-// The two rings joining the stages; created by the owner of the conversion
-// (main window, terminal front end or test) before the first file.
+// The two rings joining the stages, set while a CSampleRingScope lives.
 extern SampleRing* g_pDecodedRing;
 extern SampleRing* g_pProcessedRing;

@@ -1,4 +1,7 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/ConversionTask.h"
@@ -8,6 +11,10 @@
 // task it is given and returns 0.
 unsigned int EffectsThreadProc(CConversionTask* pTask);
 unsigned int EncoderThreadProc(CConversionTask* pTask);
+
+// Runs a stage with its flag raised until it returns. An exception fails
+// the batch with the line strFailure; the result is then 0.
+int RunStage(std::atomic<int32_t>& bActive, const std::string& strFailure, const std::function<int()>& fnStage);
 
 // Starts a stage thread so that waiters can find it: created suspended,
 // stored in its slot, then resumed.

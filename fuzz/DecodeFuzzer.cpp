@@ -9,6 +9,7 @@
 
 #include "engine/ConvRunState.h"
 #include "engine/ConversionTask.h"
+#include "engine/SampleRingScope.h"
 #include "filelist/FileProbe.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Tick.h"
@@ -21,15 +22,14 @@ constexpr uint64_t kMaxDrainedSamples = uint64_t{1} << 24;
 
 struct DecodeRig
 {
-    DecodeRig() : ring(kSampleRingCapacity), pQueue(std::make_shared<CMessageQueue>())
+    DecodeRig() : pQueue(std::make_shared<CMessageQueue>())
     {
         runState.SetMessageTarget(pQueue);
         g_pConvProg = &runState;
-        g_pDecodedRing = &ring;
     }
 
     CConvRunState runState;
-    SampleRing ring;
+    CSampleRingScope rings;
     std::shared_ptr<CMessageQueue> pQueue;
 };
 
@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     task.m_nInChannels = bProbed ? static_cast<int32_t>(info.channels) : 2;
     task.m_nBitsPerSample = bProbed ? static_cast<uint8_t>(info.bitsPerSample) : 16;
 
-    s_rig.ring.Reset();
+    SampleRing& ring = s_rig.rings.Decoded();
+    ring.Reset();
     s_rig.runState.m_bRunning.store(1);
     std::atomic<bool> bDecoded{false};
     std::thread reader([&] {
@@ -56,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         uint64_t nDrained = 0;
         for (;;) {
             const bool bLast = bDecoded.load(std::memory_order_acquire);
-            while (const uint32_t n = std::min<uint32_t>(s_rig.ring.Readable(0), static_cast<uint32_t>(chunk.size())))
-                nDrained += s_rig.ring.Read(chunk.data(), n, 0);
+            while (const uint32_t n = std::min<uint32_t>(ring.Readable(0), static_cast<uint32_t>(chunk.size())))
+                nDrained += ring.Read(chunk.data(), n, 0);
             if (bLast)
                 return;
             if (nDrained > kMaxDrainedSamples)

@@ -65,6 +65,20 @@ bool RemoveFile(const std::string& strPath)
     return ::unlink(strPath.c_str()) == 0;
 }
 
+bool WriteAll(int fd, const std::string& strData)
+{
+    size_t nWritten = 0;
+    while (nWritten < strData.size()) {
+        const ssize_t n = ::write(fd, strData.data() + nWritten, strData.size() - nWritten);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        nWritten += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 std::string ExecutableFolder()
 {
     char szPath[PATH_MAX];

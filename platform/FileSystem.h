@@ -19,6 +19,9 @@ bool CreateNewFile(const std::string& strPath);
 // Removes a file (not a folder); false with errno set when it cannot.
 bool RemoveFile(const std::string& strPath);
 
+// Writes every byte to fd, retrying after interruptions; false on an error.
+bool WriteAll(int fd, const std::string& strData);
+
 // The folder of the running executable, ending with "/".
 std::string ExecutableFolder();
 // The running executable's file name without folder and extension.

@@ -6,6 +6,7 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
+#include "platform/FileSystem.h"
 #include "platform/Format.h"
 
 #include <cerrno>
@@ -46,20 +47,6 @@ std::string ResolveLink(const std::string& strPath)
     std::string strReal = pszReal;
     std::free(pszReal);
     return strReal;
-}
-
-bool WriteAll(int fd, const std::string& strData)
-{
-    size_t nDone = 0;
-    while (nDone < strData.size()) {
-        const ssize_t n = ::write(fd, strData.data() + nDone, strData.size() - nDone);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        nDone += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // Without the safety of a replacement: only for a folder that takes no new file.

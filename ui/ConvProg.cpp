@@ -46,11 +46,6 @@ T* RequiredControl(const CTemplateDialog& dialog, int nId)
     return pControl;
 }
 
-double SecondsSince(uint32_t dwStart, uint32_t dwNow)
-{
-    return static_cast<uint32_t>(dwNow - dwStart) / 1000.0;
-}
-
 // Waits for a worker that has been told to stop. A worker may be waiting for
 // a message box, which the application object shows on this thread: those
 // requests are served meanwhile, nothing else.
@@ -79,7 +74,7 @@ CConvProg::~CConvProg()
 {
     // The workers use this object until they end; with the flag clear every
     // stage loop ends on its own and no worker waits for this window.
-    m_bRunning.store(0, std::memory_order_release);
+    Stop();
     WaitUntilEnded(m_pBatchThread.Get());
     WaitUntilEnded(m_pEffectsThread.Get());
     WaitUntilEnded(m_pEncoderThread.Get());
@@ -194,7 +189,7 @@ void CConvProg::ShowText(int nId, const std::string& strText)
 
 void CConvProg::OnProgress(float fCurrent, float fOverall)
 {
-    if (!m_bRunning.load(std::memory_order_acquire))
+    if (!IsRunning())
         return;
     ++g_nProgressMessages;
     fCurrent = CapPercent(fCurrent);
@@ -234,7 +229,7 @@ void CConvProg::AddLogLine(const QString& strText, int nKind)
 
 void CConvProg::OnFinished()
 {
-    m_bRunning.store(0, std::memory_order_release);
+    Stop();
     ShowText(IDC_CURRENT_DONE, "100.00%");
     ShowText(IDC_OVERALL_DONE, "100.00%");
     m_pCurrentBar->setValue(100);
@@ -253,7 +248,7 @@ void CConvProg::OnTimer(int nId)
 {
     if (nId != TIMER_FIT_LOG)
         return;
-    if (m_bRunning.load(std::memory_order_acquire))
+    if (IsRunning())
         m_log.FitDescription();
     else
         KillTimer(TIMER_FIT_LOG);
@@ -278,7 +273,7 @@ void CConvProg::OnCommand(int nId)
 
 void CConvProg::OnPauseResume()
 {
-    if (!m_bRunning.load(std::memory_order_acquire)) {
+    if (!IsRunning()) {
         FolderOpenerSlot()(g_settings.outputFolder);
         return;
     }
@@ -294,7 +289,7 @@ void CConvProg::OnClearLog()
 
 void CConvProg::OnCancel()
 {
-    if (m_bRunning.load(std::memory_order_acquire)) {
+    if (IsRunning()) {
         // The encoder takes no samples while the user decides; No gives back
         // the pause state the button shows.
         const int32_t bWasPaused = m_bPaused.exchange(1, std::memory_order_acq_rel);
@@ -302,7 +297,7 @@ void CConvProg::OnCancel()
             m_bPaused.store(bWasPaused, std::memory_order_release);
             return;
         }
-        m_bRunning.store(0, std::memory_order_release);
+        Stop();
         GetDlgItem(IDC_PAUSE)->setEnabled(false);
         GetDlgItem(IDC_CANCEL)->setEnabled(false);
         setWindowTitle(QStringLiteral("Aborting, Please Wait..."));

@@ -11,8 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/RingBuffer.h"
-#include "filelist/TaskMaker.h"
+#include "engine/SampleRingScope.h"
 #include "platform/FileSystem.h"
 #include "platform/qt/Utf8.h"
 #include "resources/Resource.h"
@@ -90,7 +89,6 @@ CVESKDlg::~CVESKDlg()
     // A Cancel raised it for the load's sort, which will not come now.
     if (IsLoading())
         g_bListBusy = false;
-    DestroyRings();
 }
 
 // ------------------------------------------------------------ initialisation
@@ -123,11 +121,8 @@ void CVESKDlg::OnInitDialog()
     m_strPlacementKey = kPlacementKey;
     RestorePlacement();
 
-    if (!g_pDecodedRing && !g_pProcessedRing) {
-        g_pDecodedRing = new SampleRing(kSampleRingCapacity);
-        g_pProcessedRing = new SampleRing(kSampleRingCapacity);
-        m_bOwnsRings = true;
-    }
+    if (!m_pSampleRings)
+        m_pSampleRings = std::make_unique<CSampleRingScope>();
     UpdateSettingsSummary();
 }
 
@@ -486,26 +481,15 @@ void CVESKDlg::OnCloseSequence(bool bStopLoad)
     // progress window): the batch stops first, as its threads use the rings.
     bool bThreadsEnded = true;
     if (g_pConvProg) {
-        g_pConvProg->m_bRunning.store(0, std::memory_order_release);
+        g_pConvProg->Stop();
         bThreadsEnded = g_pConvProg->WaitForThreads(CConvProg::kCancelWaitMs);
     }
     if (bThreadsEnded)
-        DestroyRings();
+        m_pSampleRings.reset();
     SaveSettings();
     CResizeDlg::OnDestroy();
     SaveReportLayout(*m_pList, kListSection);
 
     EndDialog(1);
     ProcessExitFunction()(1);
-}
-
-void CVESKDlg::DestroyRings()
-{
-    if (!m_bOwnsRings)
-        return;
-    delete g_pDecodedRing;
-    delete g_pProcessedRing;
-    g_pDecodedRing = nullptr;
-    g_pProcessedRing = nullptr;
-    m_bOwnsRings = false;
 }

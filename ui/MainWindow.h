@@ -18,6 +18,7 @@
 class CMainStatusBar;
 class CProcessing;
 class CReportCtrl;
+class CSampleRingScope;
 class QToolBar;
 struct CFileListLoadJob;
 struct CFileListRowsPayload;
@@ -123,7 +124,6 @@ private:
     void OnOptions();
     void OnAbout();
     void OnCloseSequence(bool bStopLoad);
-    void DestroyRings();
 
     // Loading (FileListLoader.cpp)
     void OnAddFiles();
@@ -168,7 +168,8 @@ private:
     bool m_bClosing = false;
     bool m_bFirstPaint = true;
     bool m_bFirstPlacementChange = true;
-    bool m_bOwnsRings = false;
+    // Freed only once no stage thread may still run.
+    std::unique_ptr<CSampleRingScope> m_pSampleRings;
 
     // The running load (null when none) and the most recent loading thread.
     // A stopped load stays here until it has finished.

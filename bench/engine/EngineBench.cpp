@@ -17,6 +17,7 @@
 #include "bench/engine/SoxFilter.h"
 #include "engine/ConvRunState.h"
 #include "engine/ConversionTask.h"
+#include "engine/SampleRingScope.h"
 #include "settings/ConversionSettings.h"
 #include "tests/support/FlacFixture.h"
 
@@ -164,10 +165,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    auto pDecoded = std::make_unique<SampleRing>(kSampleRingCapacity);
-    auto pProcessed = std::make_unique<SampleRing>(kSampleRingCapacity);
-    g_pDecodedRing = pDecoded.get();
-    g_pProcessedRing = pProcessed.get();
+    const CSampleRingScope sampleRings;
     g_settings.bitrateIndex = 11;
 
     double dPipeline = 1e30;
@@ -193,8 +191,6 @@ int main(int argc, char** argv)
                 dAudioSeconds / dLame);
     std::printf("pipeline time / LAME time: %.3f\n", dPipeline / dLame);
 
-    g_pDecodedRing = nullptr;
-    g_pProcessedRing = nullptr;
     std::error_code error;
     fs::remove_all(folder, error);
     return 0;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "batch/BatchRunner.h"
+#include "engine/SampleRingScope.h"
 #include "filelist/TaskMaker.h"
 #include "engine/Stages.h"
 #include "platform/MessageBox.h"
@@ -30,8 +31,6 @@ class BatchRunnerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_pDecodedRing = &m_decoded;
-        g_pProcessedRing = &m_processed;
         g_settings = ConversionSettings{};
         g_settings.outputFolder = (m_home.Path() / "out").string() + "/";
     }
@@ -90,8 +89,7 @@ protected:
     }
 
     CTempHome m_home;
-    SampleRing m_decoded{kSampleRingCapacity};
-    SampleRing m_processed{kSampleRingCapacity};
+    CSampleRingScope m_sampleRings;
     CBatchRunner m_runner;
     std::vector<LoggedLine> m_lines;
     bool m_bFinished = false;

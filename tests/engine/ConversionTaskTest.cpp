@@ -5,87 +5,43 @@
 #include <thread>
 
 #include "engine/ConvRunState.h"
+#include "engine/SampleRingScope.h"
 
 namespace {
 
-TEST(ConversionTask, DefaultTaskHasNoSourceDestinationOrFormat)
+// A batch copies its tasks before converting; the copy must not follow the
+// original's flags afterwards.
+TEST(ConversionTask, CopyTakesTheStageFlagsAsTheyAreThen)
 {
-    const CConversionTask task;
-    EXPECT_TRUE(task.m_strSource.empty());
-    EXPECT_TRUE(task.m_strDest.empty());
-    EXPECT_EQ(task.m_nEntryMark, -1);
-    EXPECT_EQ(task.m_nInRate, -1);
-    EXPECT_EQ(task.m_nInChannels, -1);
-    EXPECT_EQ(task.m_nOutSampleBytes, -1);
-    EXPECT_EQ(task.m_nOutRate, -1);
-    EXPECT_EQ(task.m_nOutChannels, -1);
-    EXPECT_EQ(task.m_nTotalSamples, 0u);
-    EXPECT_EQ(task.m_dRateRatio, 0.0);
-    EXPECT_EQ(task.m_bUseEffects, 0);
-    EXPECT_EQ(task.m_bDecoding.load(), 0);
-    EXPECT_EQ(task.m_bEncoding.load(), 0);
-    EXPECT_EQ(task.m_bEffecting.load(), 0);
-    EXPECT_EQ(task.m_pEncoderInput, nullptr);
-    EXPECT_EQ(task.m_pDecodeBuffer, nullptr);
-    EXPECT_EQ(task.m_pSourceFile, nullptr);
-    EXPECT_EQ(task.m_nBitsPerSample, 0);
-}
-
-void ExpectSameMembers(const CConversionTask& a, const CConversionTask& b)
-{
-    EXPECT_EQ(a.m_strSource, b.m_strSource);
-    EXPECT_EQ(a.m_nEntryMark, b.m_nEntryMark);
-    EXPECT_EQ(a.m_nInRate, b.m_nInRate);
-    EXPECT_EQ(a.m_nInChannels, b.m_nInChannels);
-    EXPECT_EQ(a.m_strDest, b.m_strDest);
-    EXPECT_EQ(a.m_nOutSampleBytes, b.m_nOutSampleBytes);
-    EXPECT_EQ(a.m_nOutRate, b.m_nOutRate);
-    EXPECT_EQ(a.m_nOutChannels, b.m_nOutChannels);
-    EXPECT_EQ(a.m_nTotalSamples, b.m_nTotalSamples);
-    EXPECT_EQ(a.m_dRateRatio, b.m_dRateRatio);
-    EXPECT_EQ(a.m_bUseEffects, b.m_bUseEffects);
-    EXPECT_EQ(a.m_bDecoding.load(), b.m_bDecoding.load());
-    EXPECT_EQ(a.m_bEncoding.load(), b.m_bEncoding.load());
-    EXPECT_EQ(a.m_bEffecting.load(), b.m_bEffecting.load());
-    EXPECT_EQ(a.m_pEncoderInput, b.m_pEncoderInput);
-    EXPECT_EQ(a.m_pDecodeBuffer, b.m_pDecodeBuffer);
-    EXPECT_EQ(a.m_pSourceFile, b.m_pSourceFile);
-    EXPECT_EQ(a.m_nBitsPerSample, b.m_nBitsPerSample);
-}
-
-TEST(ConversionTask, CopyingCopiesEveryMember)
-{
-    SampleRing ring(4);
-    int32_t decodeBuffer[1] = {};
     CConversionTask task;
-    task.m_strSource = "/music/a b.flac";
-    task.m_nEntryMark = 3;
-    task.m_nInRate = 96000;
-    task.m_nInChannels = 6;
-    task.m_strDest = "/out/a b.mp3";
-    task.m_nOutSampleBytes = 2;
-    task.m_nOutRate = 44100;
-    task.m_nOutChannels = 2;
-    task.m_nTotalSamples = 123456789012ull;
-    task.m_dRateRatio = 0.153125;
-    task.m_bUseEffects = 1;
+    task.m_strSource = "/music/a.flac";
     task.m_bDecoding = 1;
-    task.m_bEncoding = 1;
     task.m_bEffecting = 1;
-    task.m_pEncoderInput = &ring;
-    task.m_pDecodeBuffer = decodeBuffer;
-    task.m_pSourceFile = stdin;
-    task.m_nBitsPerSample = 24;
 
-    const CConversionTask copy(task);
-    ExpectSameMembers(copy, task);
-
+    CConversionTask copy(task);
     CConversionTask assigned;
     assigned = task;
-    ExpectSameMembers(assigned, task);
+    task.m_bDecoding = 0;
 
-    assigned = static_cast<const CConversionTask&>(assigned);
-    ExpectSameMembers(assigned, task);
+    for (const CConversionTask* pCopy : {&copy, &assigned}) {
+        EXPECT_EQ(pCopy->m_strSource, "/music/a.flac");
+        EXPECT_EQ(pCopy->m_bDecoding.load(), 1);
+        EXPECT_EQ(pCopy->m_bEffecting.load(), 1);
+        EXPECT_EQ(pCopy->m_bEncoding.load(), 0);
+    }
+}
+
+TEST(SampleRingScope, SetsTheEngineRingsForItsLifeOnly)
+{
+    {
+        CSampleRingScope rings(64);
+        EXPECT_EQ(g_pDecodedRing, &rings.Decoded());
+        EXPECT_EQ(g_pProcessedRing, &rings.Processed());
+        EXPECT_NE(&rings.Decoded(), &rings.Processed());
+        EXPECT_EQ(g_pDecodedRing->Capacity(), 64u);
+    }
+    EXPECT_EQ(g_pDecodedRing, nullptr);
+    EXPECT_EQ(g_pProcessedRing, nullptr);
 }
 
 class RunStateTest : public testing::Test
@@ -116,6 +72,19 @@ TEST_F(RunStateTest, PostsLogLinesAndProgressInOrder)
     });
     EXPECT_THAT(seen, testing::ElementsAre("1125 0 Converting speed:  7.00%", "1124 12.500000 3.250000",
                                            "1125 2 state: ABORTED", "1129"));
+}
+
+TEST_F(RunStateTest, StopWithErrorPostsOneErrorLineAndStops)
+{
+    m_state.m_bRunning = 1;
+    m_state.StopWithError("Error creating file %s", "/out/a.mp3");
+    EXPECT_FALSE(m_state.IsRunning());
+    std::vector<std::string> lines;
+    m_pQueue->DispatchPending([&](CMessage& msg) {
+        if (const auto* pLog = msg.Payload<CLogPayload>())
+            lines.push_back(std::to_string(pLog->nKind) + " " + pLog->strText);
+    });
+    EXPECT_THAT(lines, testing::ElementsAre("2 Error creating file /out/a.mp3"));
 }
 
 TEST_F(RunStateTest, SentProgressWaitsForTheDisplayUnlessTheBatchStops)

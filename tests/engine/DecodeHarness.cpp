@@ -13,18 +13,16 @@ void PrintTo(const LogLine& line, std::ostream* pOut)
 }
 
 CDecodeHarness::CDecodeHarness(uint32_t nRingCapacity)
-    : m_pQueue(std::make_shared<CMessageQueue>()), m_ring(nRingCapacity)
+    : m_pQueue(std::make_shared<CMessageQueue>()), m_rings(nRingCapacity)
 {
     m_runState.SetMessageTarget(m_pQueue);
     m_runState.m_bRunning.store(1);
     g_pConvProg = &m_runState;
-    g_pDecodedRing = &m_ring;
 }
 
 CDecodeHarness::~CDecodeHarness()
 {
     g_pConvProg = nullptr;
-    g_pDecodedRing = nullptr;
 }
 
 std::vector<LogLine> CDecodeHarness::TakeLogs()
@@ -39,8 +37,8 @@ std::vector<LogLine> CDecodeHarness::TakeLogs()
 
 std::vector<int32_t> CDecodeHarness::DrainRing()
 {
-    std::vector<int32_t> samples(m_ring.Readable(0));
-    m_ring.Read(samples.data(), static_cast<uint32_t>(samples.size()), 0);
+    std::vector<int32_t> samples(Ring().Readable(0));
+    Ring().Read(samples.data(), static_cast<uint32_t>(samples.size()), 0);
     return samples;
 }
 
@@ -53,8 +51,8 @@ DecodeOutcome CDecodeHarness::DecodeDrained(CConversionTask& task)
         for (;;) {
             // Read the flag first: once it is set, every block is in the ring.
             const bool bLast = bDecoded.load(std::memory_order_acquire);
-            while (const uint32_t n = std::min<uint32_t>(m_ring.Readable(0), static_cast<uint32_t>(chunk.size()))) {
-                m_ring.Read(chunk.data(), n, 0);
+            while (const uint32_t n = std::min<uint32_t>(Ring().Readable(0), static_cast<uint32_t>(chunk.size()))) {
+                Ring().Read(chunk.data(), n, 0);
                 outcome.samples.insert(outcome.samples.end(), chunk.begin(), chunk.begin() + n);
             }
             if (bLast)

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/ConvRunState.h"
-#include "engine/RingBuffer.h"
+#include "engine/SampleRingScope.h"
 
 struct LogLine
 {
@@ -26,7 +26,7 @@ struct DecodeOutcome
 };
 
 // A running batch's state for the decoding stage: a run state whose log goes
-// to a queue, and the decoded ring, set into the engine's globals for the
+// to a queue, and the sample rings, set into the engine's globals for the
 // harness's life.
 class CDecodeHarness
 {
@@ -37,7 +37,7 @@ public:
     CDecodeHarness& operator=(const CDecodeHarness&) = delete;
 
     CConvRunState& RunState() { return m_runState; }
-    SampleRing& Ring() { return m_ring; }
+    SampleRing& Ring() { return m_rings.Decoded(); }
 
     // Log lines posted since the last call, in posting order.
     std::vector<LogLine> TakeLogs();
@@ -51,7 +51,7 @@ public:
 private:
     CConvRunState m_runState;
     std::shared_ptr<CMessageQueue> m_pQueue;
-    SampleRing m_ring;
+    CSampleRingScope m_rings;
 };
 
 // A task for the decoding stage only.

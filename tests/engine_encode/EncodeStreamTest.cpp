@@ -12,7 +12,7 @@
 
 #include "engine/ConvRunState.h"
 #include "engine/ConversionTask.h"
-#include "engine/RingBuffer.h"
+#include "engine/SampleRingScope.h"
 #include "engine/Stages.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
@@ -60,8 +60,7 @@ public:
                 ("engine_encode_" + std::to_string(::getpid()) + "_" + std::to_string(++s_nCounter));
         fs::create_directories(m_dir);
 
-        m_pRing = std::make_unique<SampleRing>(kSampleRingCapacity);
-        g_pProcessedRing = m_pRing.get();
+        m_pRings = std::make_unique<CSampleRingScope>();
         m_pQueue = std::make_shared<CMessageQueue>();
         m_run.SetMessageTarget(m_pQueue);
         m_run.m_bRunning = 1;
@@ -85,7 +84,7 @@ public:
         m_task.m_strDest = (m_dir / "out.mp3").string();
         m_task.m_nOutRate = 44100;
         m_task.m_nOutChannels = 2;
-        m_task.m_pEncoderInput = m_pRing.get();
+        m_task.m_pEncoderInput = &m_pRings->Processed();
         m_task.m_bDecoding = 0;
         m_task.m_bEffecting = 0;
     }
@@ -97,7 +96,7 @@ public:
         SetMessageBoxHandler(m_fnOldHandler);
         m_pQueue->Close();
         g_pConvProg = nullptr;
-        g_pProcessedRing = nullptr;
+        m_pRings.reset();
         fs::remove_all(m_dir);
     }
 
@@ -108,7 +107,7 @@ public:
         std::vector<int32_t> samples(nSamples);
         for (uint32_t i = 0; i < nSamples; ++i)
             samples[i] = fnSample(i);
-        ASSERT_EQ(m_pRing->Write(samples.data(), nSamples), nSamples);
+        ASSERT_EQ(m_pRings->Processed().Write(samples.data(), nSamples), nSamples);
         m_task.m_nTotalSamples = nSamples;
         m_run.m_nOverallTotal = nSamples;
     }
@@ -190,7 +189,7 @@ public:
     }
 
     fs::path m_dir;
-    std::unique_ptr<SampleRing> m_pRing;
+    std::unique_ptr<CSampleRingScope> m_pRings;
     std::shared_ptr<CMessageQueue> m_pQueue;
     CConvRunState m_run;
     CConversionTask m_task;
@@ -385,7 +384,7 @@ TEST_F(EncodeStreamTest, PauseTakesNothingAndReportsNothingUntilResumed)
     while (GetTickCount() - dwStart < 400)
         Pump(20);
     EXPECT_EQ(m_run.m_nCurrentDone.load(), 0u);
-    EXPECT_EQ(m_pRing->Readable(0), 88200u);
+    EXPECT_EQ(m_pRings->Processed().Readable(0), 88200u);
     EXPECT_TRUE(m_progress.empty());
     EXPECT_FALSE(m_pThread->Wait(0));
 

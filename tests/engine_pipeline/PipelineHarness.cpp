@@ -21,17 +21,11 @@ std::filesystem::path MakeTempFolder()
 
 CPipelineHarness::CPipelineHarness()
     : m_folder(MakeTempFolder()),
-      m_pQueue(std::make_shared<CMessageQueue>()),
-      m_pDecoded(std::make_unique<SampleRing>(kSampleRingCapacity)),
-      m_pProcessed(std::make_unique<SampleRing>(kSampleRingCapacity))
+      m_pQueue(std::make_shared<CMessageQueue>())
 {
     m_state.SetMessageTarget(m_pQueue);
     m_state.m_bRunning.store(1);
     g_pConvProg = &m_state;
-    g_pDecodedRing = m_pDecoded.get();
-    g_pProcessedRing = m_pProcessed.get();
-    g_pDecodedRing->Reset();
-    g_pProcessedRing->Reset();
 }
 
 CPipelineHarness::~CPipelineHarness()
@@ -44,8 +38,6 @@ CPipelineHarness::~CPipelineHarness()
     }
     m_pQueue->Close();
     g_pConvProg = nullptr;
-    g_pDecodedRing = nullptr;
-    g_pProcessedRing = nullptr;
     g_pCurrentTask = nullptr;
     std::error_code error;
     std::filesystem::remove_all(m_folder, error);

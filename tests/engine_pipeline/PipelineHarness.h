@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ConvRunState.h"
+#include "engine/SampleRingScope.h"
 #include "tests/support/FlacFixture.h"
 
 struct LogLine
@@ -47,8 +48,7 @@ private:
     std::filesystem::path m_folder;
     CConvRunState m_state;
     std::shared_ptr<CMessageQueue> m_pQueue;
-    std::unique_ptr<SampleRing> m_pDecoded;
-    std::unique_ptr<SampleRing> m_pProcessed;
+    CSampleRingScope m_rings;
     CConversionTask m_task;
     std::vector<LogLine> m_log;
     bool m_bStagesEnded = true;

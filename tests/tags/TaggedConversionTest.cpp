@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "batch/BatchRunner.h"
+#include "engine/SampleRingScope.h"
 #include "filelist/TaskMaker.h"
 #include "tests/support/FlacFixture.h"
 #include "tests/support/FlacMetadata.h"
@@ -69,8 +70,6 @@ class TaggedConversionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_pDecodedRing = &m_decoded;
-        g_pProcessedRing = &m_processed;
         g_settings = ConversionSettings{};
         g_settings.outputFolder = (m_home.Path() / "out").string() + "/";
     }
@@ -123,8 +122,7 @@ protected:
     }
 
     CTempHome m_home;
-    SampleRing m_decoded{kSampleRingCapacity};
-    SampleRing m_processed{kSampleRingCapacity};
+    CSampleRingScope m_sampleRings;
     CBatchRunner m_runner;
     std::vector<LoggedLine> m_lines;
     bool m_bFinished = false;

@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 ProgressWindowTest::ProgressWindowTest()
 {
     TestApplication();
-    g_pDecodedRing = &m_decoded;
-    g_pProcessedRing = &m_processed;
     g_settings = ConversionSettings{};
     g_settings.outputFolder = (m_home.Path() / "out").string() + "/";
     m_fnPreviousOpener =
@@ -27,8 +25,6 @@ ProgressWindowTest::ProgressWindowTest()
 ProgressWindowTest::~ProgressWindowTest()
 {
     CConvProg::SetFolderOpener(std::move(m_fnPreviousOpener));
-    g_pDecodedRing = nullptr;
-    g_pProcessedRing = nullptr;
 }
 
 std::string ProgressWindowTest::MakeFlac(const std::string& strName, uint32_t nFrames)

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/RingBuffer.h"
+#include "engine/SampleRingScope.h"
 #include "tests/support/TempHome.h"
 #include "ui/ConvProg.h"
 
@@ -39,8 +39,7 @@ protected:
     ~ProgressWindowTest() override;
 
     CTempHome m_home;
-    SampleRing m_decoded{kSampleRingCapacity};
-    SampleRing m_processed{kSampleRingCapacity};
+    CSampleRingScope m_sampleRings;
     std::vector<std::string> m_openedFolders;
 
 private:
