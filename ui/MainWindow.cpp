@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/SampleRingScope.h"
+#include "filelist/TaskMaker.h"
 #include "platform/FileSystem.h"
 #include "platform/qt/Utf8.h"
 #include "resources/Resource.h"
