@@ -167,7 +167,8 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
         } else if (pOption == &kRate) {
             options.frequencyIndex = FrequencyIndexOf(*value);
             if (!options.frequencyIndex) {
-                result.error = StringFormat("bad rate '%s' (auto or one of %s)", value->c_str(), FrequencyList().c_str());
+                result.error =
+                    StringFormat("bad rate '%s' (auto or one of %s)", value->c_str(), FrequencyList().c_str());
                 return result;
             }
         } else if (pOption == &kJobs) {

@@ -17,7 +17,10 @@ struct RunSummary
     int notStarted = 0;  // left when the run stopped at a failure
     std::vector<Failure> failed;
 
-    void Fail(std::string strPath, std::string strReason) { failed.push_back({std::move(strPath), std::move(strReason)}); }
+    void Fail(std::string strPath, std::string strReason)
+    {
+        failed.push_back({std::move(strPath), std::move(strReason)});
+    }
 };
 
 // Prints the counts, each failed file with its reason, and the run's time and

@@ -8,14 +8,10 @@ namespace {
 const char* ColourOf(int nKind)
 {
     switch (nKind) {
-    case LOG_INFO:
-        return "\033[34m";
-    case LOG_WARNING:
-        return "\033[33m";
-    case LOG_ERROR:
-        return "\033[31m";
-    default:
-        return "";
+    case LOG_INFO: return "\033[34m";
+    case LOG_WARNING: return "\033[33m";
+    case LOG_ERROR: return "\033[31m";
+    default: return "";
     }
 }
 

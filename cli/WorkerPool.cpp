@@ -165,8 +165,8 @@ void CWorkerPool::HandleRecord(Worker& worker, const std::vector<std::string>& r
         return;
     const std::string& strKind = record[0];
     if (strKind == kRecordLog && record.size() == 4) {
-        worker.lines.push_back({std::atoi(record[1].c_str()), static_cast<std::time_t>(std::atoll(record[2].c_str())),
-                                record[3]});
+        worker.lines.push_back(
+            {std::atoi(record[1].c_str()), static_cast<std::time_t>(std::atoll(record[2].c_str())), record[3]});
     } else if (strKind == kRecordDestination && record.size() == 2) {
         worker.strDestination = record[1];
     } else if (strKind == kRecordProgress && record.size() == 3) {
@@ -231,8 +231,8 @@ bool CWorkerPool::Reap(Worker& worker)
             strReason = StringFormat("The worker converting %s was ended by signal %s.", strPath.c_str(),
                                      SignalName(WTERMSIG(nStatus)).c_str());
         else
-            strReason = StringFormat("The worker converting %s ended with status %d.", strPath.c_str(),
-                                     WEXITSTATUS(nStatus));
+            strReason =
+                StringFormat("The worker converting %s ended with status %d.", strPath.c_str(), WEXITSTATUS(nStatus));
         FinishFile(worker, false, strReason);
     }
     return true;

@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include "batch/BatchRunner.h"
-#include "filelist/TaskMaker.h"
 #include "cli/SourceProbe.h"
 #include "cli/UserSettings.h"
 #include "cli/WorkerChannel.h"
 #include "engine/SampleRingScope.h"
+#include "filelist/TaskMaker.h"
 #include "resources/Resource.h"
 
 namespace {
@@ -32,7 +32,9 @@ void InstallStopHandler()
     // Ctrl+C and a hang-up reach the whole process group; the parent decides and sends SIGTERM.
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGHUP, SIG_IGN);
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = OnStop;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);  // no SA_RESTART: a waiting read returns
@@ -65,18 +67,15 @@ private:
         switch (msg.Id()) {
         case WM_CONV_LOG:
             if (const auto* pLine = msg.Payload<CLogPayload>())
-                m_writer.Write({kRecordLog, std::to_string(pLine->nKind), std::to_string(std::time(nullptr)),
-                                pLine->strText});
+                m_writer.Write(
+                    {kRecordLog, std::to_string(pLine->nKind), std::to_string(std::time(nullptr)), pLine->strText});
             break;
         case WM_CONV_PROGRESS:
             m_writer.Write({kRecordProgress, std::to_string(m_nCurrentDone.load(std::memory_order_acquire)),
                             std::to_string(m_fCurrentSeconds.load(std::memory_order_acquire))});
             break;
-        case WM_CONV_FINISHED:
-            m_bFinished = true;
-            break;
-        default:
-            break;
+        case WM_CONV_FINISHED: m_bFinished = true; break;
+        default: break;
         }
     }
 

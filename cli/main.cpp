@@ -38,7 +38,9 @@ void OnInterrupt(int)
 
 void InstallInterruptHandler()
 {
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
@@ -52,8 +54,8 @@ void InstallInterruptHandler()
 // probed, in path order. What is skipped or refused is logged and counted.
 std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, RunSummary& summary)
 {
-    const std::vector<SourceFile> sources =
-        CollectSources(options.files, g_settings.outputFolder, [&](const std::string& strFolder, const std::string& strReason) {
+    const std::vector<SourceFile> sources = CollectSources(
+        options.files, g_settings.outputFolder, [&](const std::string& strFolder, const std::string& strReason) {
             log.PrintLine(StringFormat("Cannot read folder %s: %s.", strFolder.c_str(), strReason.c_str()), LOG_ERROR);
             summary.Fail(strFolder, strReason);
         });

@@ -109,7 +109,7 @@ void FlacErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatu
     g_pConvProg->StopWithError("Got error callback: %s.", FLAC__StreamDecoderErrorStatusString[nStatus]);
 }
 
-} // namespace
+}  // namespace
 
 int CConversionTask::DecodeFlac()
 {
@@ -139,8 +139,7 @@ int CConversionTask::DecodeFlac()
     m_pDecodeBuffer = new int32_t[static_cast<size_t>(kMaxBlockSamples) * m_nInChannels]();
 
     if (nInitStatus != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
-        g_pConvProg->StopWithError("ERROR: initializing decoder: %s",
-                                   FLAC__StreamDecoderInitStatusString[nInitStatus]);
+        g_pConvProg->StopWithError("ERROR: initializing decoder: %s", FLAC__StreamDecoderInitStatusString[nInitStatus]);
         return 0;
     }
 

@@ -16,8 +16,7 @@
 
 static_assert(std::is_same_v<sox_sample_t, int>, "the rings carry libsox's own sample type");
 
-namespace
-{
+namespace {
 
 constexpr int kLowpassHz = 7000;
 constexpr int kHighpassHz = 100;
@@ -48,8 +47,7 @@ int InputEffectDrain(sox_effect_t* pEffect, sox_sample_t* pOut, size_t* pnCount)
     const uint32_t nWanted = static_cast<uint32_t>(nAsked - nAsked % nChannels);
     *pnCount = 0;
     while (g_pConvProg->IsRunning()) {
-        if (g_pDecodedRing->Readable(0) >= nWanted ||
-            !g_pCurrentTask->m_bDecoding.load(std::memory_order_acquire)) {
+        if (g_pDecodedRing->Readable(0) >= nWanted || !g_pCurrentTask->m_bDecoding.load(std::memory_order_acquire)) {
             *pnCount = g_pDecodedRing->Read(pOut, nWanted, 0);
             return *pnCount > 0 ? SOX_SUCCESS : SOX_EOF;
         }

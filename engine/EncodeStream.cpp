@@ -113,8 +113,8 @@ public:
             return false;
         }
         const EncoderConfig config = MakeEncoderConfig(m_task);
-        const uint32_t nError = m_api.pInitStream(&config, &m_nChunkSamples, &m_nOutputBytes, &m_hStream, 0, 0, "",
-                                                  "", "", "", "", "", "", 0, 0, 30, 5, 16000, 2400);
+        const uint32_t nError = m_api.pInitStream(&config, &m_nChunkSamples, &m_nOutputBytes, &m_hStream, 0, 0, "", "",
+                                                  "", "", "", "", "", 0, 0, 30, 5, 16000, 2400);
         m_bStreamOpen = true;
         if (nError != kEncoderOk) {
             m_run.StopWithError("Error opening encoding stream (%lu)", static_cast<unsigned long>(nError));

@@ -9,8 +9,7 @@
 #include "engine/Stages.h"
 #include "platform/Format.h"
 
-namespace
-{
+namespace {
 
 constexpr size_t kMaxFileErrorChars = 1024;
 
@@ -19,38 +18,22 @@ std::string DescribeFileError(int nErrno, const std::string& strPath)
 {
     const char* pszCause;
     switch (nErrno) {
-    case ENOENT:
-        pszCause = "%1 was not found.";
-        break;
+    case ENOENT: pszCause = "%1 was not found."; break;
     case ENOTDIR:
     case ENAMETOOLONG:
     case EINVAL:
-    case ELOOP:
-        pszCause = "%1 contains an incorrect path.";
-        break;
+    case ELOOP: pszCause = "%1 contains an incorrect path."; break;
     case EMFILE:
-    case ENFILE:
-        pszCause = "Could not open %1 because there are too many open files.";
-        break;
+    case ENFILE: pszCause = "Could not open %1 because there are too many open files."; break;
     case EACCES:
     case EPERM:
-    case EROFS:
-        pszCause = "Access to %1 was denied.";
-        break;
+    case EROFS: pszCause = "Access to %1 was denied."; break;
     case EBUSY:
-    case ETXTBSY:
-        pszCause = "Encountered a sharing violation while accessing %1.";
-        break;
+    case ETXTBSY: pszCause = "Encountered a sharing violation while accessing %1."; break;
     case EDEADLK:
-    case ENOLCK:
-        pszCause = "Encountered a locking violation while accessing %1.";
-        break;
-    case EIO:
-        pszCause = "Encountered a hardware I/O error while accessing %1.";
-        break;
-    default:
-        pszCause = "An unknown error occurred while accessing %1.";
-        break;
+    case ENOLCK: pszCause = "Encountered a locking violation while accessing %1."; break;
+    case EIO: pszCause = "Encountered a hardware I/O error while accessing %1."; break;
+    default: pszCause = "An unknown error occurred while accessing %1."; break;
     }
     std::string strText = pszCause;
     strText.replace(strText.find("%1"), 2, strPath);

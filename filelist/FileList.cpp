@@ -49,8 +49,7 @@ std::vector<const FileListEntry*> CFileList::Entries() const
 bool CFileList::Rename(const FileListEntry* pEntry, const std::string& strNewName)
 {
     FileListEntry* pOwned = Find(pEntry);
-    if (!pOwned || !IsPlainFileName(strNewName) ||
-        !RenameNoReplace(pOwned->FullPath(), pOwned->Folder() + strNewName))
+    if (!pOwned || !IsPlainFileName(strNewName) || !RenameNoReplace(pOwned->FullPath(), pOwned->Folder() + strNewName))
         return false;
     pOwned->row.texts[COLUMN_NAME] = strNewName;
     return true;
@@ -68,7 +67,8 @@ std::vector<CConversionTask> CFileList::MakeTasks(std::span<const FileListEntry*
 
 FileListEntry* CFileList::Find(const FileListEntry* pEntry) const
 {
-    const auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                                 [pEntry](const std::unique_ptr<FileListEntry>& pOwned) { return pOwned.get() == pEntry; });
+    const auto it =
+        std::find_if(m_entries.begin(), m_entries.end(),
+                     [pEntry](const std::unique_ptr<FileListEntry>& pOwned) { return pOwned.get() == pEntry; });
     return it == m_entries.end() ? nullptr : it->get();
 }

@@ -46,15 +46,11 @@ bool IsSupportedBitDepth(uint32_t nBits)
 std::string ChannelText(uint32_t nChannels)
 {
     switch (nChannels) {
-    case 1:
-        return "1 (Mono)";
-    case 2:
-        return "2 (Stereo)";
-    default:
-        return StringFormat("%u", nChannels);
+    case 1: return "1 (Mono)";
+    case 2: return "2 (Stereo)";
+    default: return StringFormat("%u", nChannels);
     }
 }
-
 
 // Reads the STREAMINFO of strFullPath into info and checks it; a stream that
 // cannot be converted leaves info.invalid set and perhaps a message for the user.

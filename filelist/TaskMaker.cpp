@@ -9,8 +9,7 @@ std::string DestinationFileName(const std::string& strName)
     return strName.substr(0, nDot + 1) + "mp3";
 }
 
-CConversionTask MakeConversionTask(const std::string& strFolder, const std::string& strName,
-                                   const AudioFileInfo& info)
+CConversionTask MakeConversionTask(const std::string& strFolder, const std::string& strName, const AudioFileInfo& info)
 {
     CConversionTask task;
     task.m_strSource = strFolder + strName;

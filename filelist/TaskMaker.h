@@ -7,8 +7,7 @@
 
 // The task for one valid probed entry: source strFolder + strName, destination
 // in the output folder of g_settings, automatic rate and channels resolved.
-CConversionTask MakeConversionTask(const std::string& strFolder, const std::string& strName,
-                                   const AudioFileInfo& info);
+CConversionTask MakeConversionTask(const std::string& strFolder, const std::string& strName, const AudioFileInfo& info);
 
 // The MP3 file name for a source file name: the extension replaced by "mp3".
 std::string DestinationFileName(const std::string& strName);

@@ -70,9 +70,9 @@ uint32_t beEncodeChunkFloatS16NI(EncoderStream hStream, uint32_t nSamplesPerChan
         return kEncoderBadArgument;
     if (pStream->flushed)
         return kEncoderFailed;
-    const int nBytes = lame_encode_buffer_float(pStream->pLame.get(), pLeft, pStream->channels == 2 ? pRight : pLeft,
-                                                static_cast<int>(nSamplesPerChannel), pOutput,
-                                                static_cast<int>(pStream->outputBytes));
+    const int nBytes =
+        lame_encode_buffer_float(pStream->pLame.get(), pLeft, pStream->channels == 2 ? pRight : pLeft,
+                                 static_cast<int>(nSamplesPerChannel), pOutput, static_cast<int>(pStream->outputBytes));
     if (nBytes < 0)
         return kEncoderFailed;
     *pnWritten = static_cast<uint32_t>(nBytes);

@@ -40,13 +40,13 @@ struct EncoderConfig
     uint32_t configKind;
     uint32_t recordVersion;
     uint32_t recordSize;
-    uint32_t sampleRate;        // input rate, Hz
-    uint32_t outputRate;        // 0: the library chooses
+    uint32_t sampleRate;  // input rate, Hz
+    uint32_t outputRate;  // 0: the library chooses
     int32_t mode;
-    uint32_t bitrate;           // kbit/s
-    uint32_t maxBitrate;        // VBR only
+    uint32_t bitrate;     // kbit/s
+    uint32_t maxBitrate;  // VBR only
     int32_t preset;
-    uint32_t mpegVersion;       // 0 MPEG-2, 1 MPEG-1: informative, the rate decides
+    uint32_t mpegVersion;  // 0 MPEG-2, 1 MPEG-1: informative, the rate decides
     uint32_t psyModel;
     uint32_t emphasis;
     uint32_t privateBit;
@@ -83,21 +83,21 @@ using EncoderStream = uint32_t;
 enum : uint32_t
 {
     kEncoderOk = 0,
-    kEncoderBadRecord = 1,       // wrong kind, version or size
-    kEncoderBadParameter = 2,    // rate, bitrate, mode or another value not supported
+    kEncoderBadRecord = 1,     // wrong kind, version or size
+    kEncoderBadParameter = 2,  // rate, bitrate, mode or another value not supported
     kEncoderNoMoreStreams = 3,
     kEncoderBadHandle = 4,
-    kEncoderBadArgument = 5,     // null pointer or a count beyond the chunk size
-    kEncoderFailed = 6,          // libmp3lame refused
-    kEncoderNoTag = 7,           // no tag data kept for that stream, or none written
-    kEncoderFileError = 8,       // the file cannot be opened, read or written
+    kEncoderBadArgument = 5,  // null pointer or a count beyond the chunk size
+    kEncoderFailed = 6,       // libmp3lame refused
+    kEncoderNoTag = 7,        // no tag data kept for that stream, or none written
+    kEncoderFileError = 8,    // the file cannot be opened, read or written
 };
 
 // The function types, for the caller's dlsym look-ups.
 using BeInitStreamFn = uint32_t(const EncoderConfig* pConfig, uint32_t* pnChunkSamples, uint32_t* pnOutputBytes,
                                 EncoderStream* phStream, int32_t, int32_t, const char*, const char*, const char*,
-                                const char*, const char*, const char*, const char*, int32_t, int32_t, int32_t,
-                                int32_t, int32_t, int32_t);
+                                const char*, const char*, const char*, const char*, int32_t, int32_t, int32_t, int32_t,
+                                int32_t, int32_t);
 using BeEncodeChunkFloatS16NIFn = uint32_t(EncoderStream hStream, uint32_t nSamplesPerChannel, const float* pLeft,
                                            const float* pRight, uint8_t* pOutput, uint32_t* pnWritten);
 using BeDeinitStreamFn = uint32_t(EncoderStream hStream, uint8_t* pOutput, uint32_t* pnWritten);

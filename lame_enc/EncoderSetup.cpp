@@ -45,8 +45,7 @@ bool ReadMode(int32_t nMode, MPEG_mode& mode, int& nChannels)
         mode = MONO;
         nChannels = 1;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -20,8 +20,8 @@ long AudioStart(std::FILE* pFile)
     if (std::fread(header, 1, sizeof(header), pFile) != sizeof(header) || header[0] != 'I' || header[1] != 'D' ||
         header[2] != '3')
         return 0;
-    const long nSize = (long{header[6] & 0x7F} << 21) | (long{header[7] & 0x7F} << 14) |
-                       (long{header[8] & 0x7F} << 7) | long{header[9] & 0x7F};
+    const long nSize = (long{header[6] & 0x7F} << 21) | (long{header[7] & 0x7F} << 14) | (long{header[8] & 0x7F} << 7) |
+                       long{header[9] & 0x7F};
     const bool bFooter = (header[5] & 0x10) != 0;
     return 10 + nSize + (bFooter ? 10 : 0);
 }

@@ -44,8 +44,8 @@ std::string HomeFolder()
     std::vector<char> buffer(nSize > 0 ? static_cast<size_t>(nSize) : 16384);
     struct passwd entry;
     struct passwd* pResult = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &pResult) == 0 && pResult &&
-        pResult->pw_dir && *pResult->pw_dir)
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &pResult) == 0 && pResult && pResult->pw_dir &&
+        *pResult->pw_dir)
         return WithoutTrailingSlashes(pResult->pw_dir);
     return {};
 }

@@ -11,10 +11,8 @@ int DefaultAnswer(unsigned nType)
 {
     switch (nType & 0xF) {
     case MB_YESNO:
-    case MB_YESNOCANCEL:
-        return IDYES;
-    default:
-        return IDOK;
+    case MB_YESNOCANCEL: return IDYES;
+    default: return IDOK;
     }
 }
 }  // namespace

@@ -6,8 +6,7 @@
 uint32_t GetTickCount()
 {
     using namespace std::chrono;
-    return static_cast<uint32_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 double SecondsSince(uint32_t dwStart, uint32_t dwNow)

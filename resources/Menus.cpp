@@ -17,13 +17,8 @@ constexpr MenuTemplate kMenus[] = {
 };
 
 constexpr Accelerator kMainKeys[] = {
-    {"F6", ID_ADD_FILES},
-    {"F3", ID_CONVERT_ALL},
-    {"Shift+F3", ID_CONVERT_SELECTED},
-    {"Ctrl+O", ID_OPTIONS},
-    {"Del", ID_REMOVE_SELECTED},
-    {"F2", ID_RENAME},
-    {"Ctrl+A", ID_SELECT_ALL},
+    {"F6", ID_ADD_FILES},        {"F3", ID_CONVERT_ALL}, {"Shift+F3", ID_CONVERT_SELECTED}, {"Ctrl+O", ID_OPTIONS},
+    {"Del", ID_REMOVE_SELECTED}, {"F2", ID_RENAME},      {"Ctrl+A", ID_SELECT_ALL},
 };
 
 constexpr AcceleratorTable kAccelerators[] = {

@@ -40,12 +40,9 @@ uint32_t ResolveOutputRate(uint32_t nSourceRate)
 int ResolveOutputChannels(int nSourceChannels)
 {
     switch (g_settings.channelMode) {
-    case CHANNEL_AUTOMATIC:
-        return nSourceChannels < 2 ? nSourceChannels : 2;
-    case CHANNEL_MONO:
-        return 1;
-    default:
-        return 2;
+    case CHANNEL_AUTOMATIC: return nSourceChannels < 2 ? nSourceChannels : 2;
+    case CHANNEL_MONO: return 1;
+    default: return 2;
     }
 }
 
@@ -59,17 +56,10 @@ std::string SettingsSummaryText()
     else
         strText += StringFormat("CBR %3d kbps; %5d Hz;", nKbps, static_cast<int>(FrequencyTable[nFrequencyIndex]));
     switch (g_settings.channelMode) {
-    case CHANNEL_AUTOMATIC:
-        strText += " Automatic Channel;";
-        break;
-    case CHANNEL_MONO:
-        strText += " Mono;";
-        break;
-    case CHANNEL_STEREO:
-        strText += " Stereo;";
-        break;
-    default:
-        break;
+    case CHANNEL_AUTOMATIC: strText += " Automatic Channel;"; break;
+    case CHANNEL_MONO: strText += " Mono;"; break;
+    case CHANNEL_STEREO: strText += " Stereo;"; break;
+    default: break;
     }
     return "  " + strText;
 }

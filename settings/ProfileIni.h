@@ -2,7 +2,6 @@
 #include <memory>
 #include <string>
 
-
 // An INI file with the rules of the classic private-profile functions:
 // section and key names match without regard to case, a missing key gives the
 // caller's default, quotes around a value are dropped, and sections and keys

@@ -6,9 +6,9 @@
 #include "platform/KnownFolders.h"
 #include "platform/MessageBox.h"
 
+#include <exception>
 #include <fcntl.h>
 #include <filesystem>
-#include <exception>
 #include <system_error>
 #include <unistd.h>
 

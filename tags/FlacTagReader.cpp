@@ -64,8 +64,7 @@ std::optional<TagContent> ReadFlacTags(const std::string& strPath)
     content.fields = Mp3FieldsFromFlac(file.properties());
     for (const TagLib::FLAC::Picture* pPicture : file.pictureList())
         content.pictures.push_back(ToTagPicture(*pPicture));
-    std::stable_partition(content.pictures.begin(), content.pictures.end(), [](const TagPicture& picture) {
-        return picture.type == TagLib::FLAC::Picture::FrontCover;
-    });
+    std::stable_partition(content.pictures.begin(), content.pictures.end(),
+                          [](const TagPicture& picture) { return picture.type == TagLib::FLAC::Picture::FrontCover; });
     return content;
 }

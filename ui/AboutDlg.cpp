@@ -24,8 +24,7 @@ QWidget* MakeHyperLink(const DialogControl& control, QWidget* pParent)
 }  // namespace
 
 CAboutDlg::CAboutDlg(QWidget* pParent)
-    : CTemplateDialog(IDD_ABOUTBOX, pParent, MakeHyperLink),
-      m_pHomepage(GetDlgItemAs<CHyperLink>(IDC_HOMEPAGE))
+    : CTemplateDialog(IDD_ABOUTBOX, pParent, MakeHyperLink), m_pHomepage(GetDlgItemAs<CHyperLink>(IDC_HOMEPAGE))
 {
     // The close button stays inactive; the frame keeps its caption.
     setWindowFlag(Qt::WindowCloseButtonHint, false);

@@ -76,14 +76,10 @@ int CConvLog::LineKind(int nRow) const
 QColor CConvLog::KindColour(int nKind)
 {
     switch (nKind) {
-    case LOG_INFO:
-        return QColor(0, 0, 255);
-    case LOG_WARNING:
-        return QColor(153, 0, 0);
-    case LOG_ERROR:
-        return QColor(255, 0, 0);
-    default:
-        return {};
+    case LOG_INFO: return QColor(0, 0, 255);
+    case LOG_WARNING: return QColor(153, 0, 0);
+    case LOG_ERROR: return QColor(255, 0, 0);
+    default: return {};
     }
 }
 

@@ -65,8 +65,7 @@ CConvProg::CConvProg(QWidget* pParent)
     : CTemplateDialog(IDD_PROGRESS, pParent, CreateProgressControl),
       m_pCurrentBar(RequiredControl<QProgressBar>(*this, IDC_CURRENT_BAR)),
       m_pOverallBar(RequiredControl<QProgressBar>(*this, IDC_OVERALL_BAR)),
-      m_pLogList(RequiredControl<CReportCtrl>(*this, IDC_LOG)),
-      m_log(*m_pLogList)
+      m_pLogList(RequiredControl<CReportCtrl>(*this, IDC_LOG)), m_log(*m_pLogList)
 {
 }
 
@@ -125,15 +124,15 @@ void CConvProg::OnInitDialog()
 
 void CConvProg::AddAnchors()
 {
-    for (int nId : {IDC_CURRENT_GROUP, IDC_OVERALL_GROUP, IDC_CURRENT_BAR, IDC_OVERALL_BAR, IDC_SOURCE,
-                    IDC_DESTINATION})
+    for (int nId :
+         {IDC_CURRENT_GROUP, IDC_OVERALL_GROUP, IDC_CURRENT_BAR, IDC_OVERALL_BAR, IDC_SOURCE, IDC_DESTINATION})
         AddAnchor(nId, ANCHOR_STRETCH, ANCHOR_STRETCH, ANCHOR_NONE, ANCHOR_NONE);
     for (int nId : {IDC_CLEAR, IDC_PAUSE, IDC_CANCEL})
         AddAnchor(nId, ANCHOR_CENTER, ANCHOR_CENTER, ANCHOR_MOVE, ANCHOR_MOVE);
-    for (int nId : {IDC_CURRENT_DONE_LABEL, IDC_OVERALL_DONE_LABEL, IDC_CURRENT_SPEED_LABEL,
-                    IDC_OVERALL_SPEED_LABEL, IDC_CURRENT_ELAPSED_LABEL, IDC_OVERALL_ELAPSED_LABEL,
-                    IDC_CURRENT_ETA_LABEL, IDC_OVERALL_ETA_LABEL, IDC_CURRENT_SPEED, IDC_OVERALL_SPEED,
-                    IDC_CURRENT_ELAPSED, IDC_OVERALL_ELAPSED, IDC_CURRENT_ETA, IDC_OVERALL_ETA, IDC_OVERALL_DONE})
+    for (int nId : {IDC_CURRENT_DONE_LABEL, IDC_OVERALL_DONE_LABEL, IDC_CURRENT_SPEED_LABEL, IDC_OVERALL_SPEED_LABEL,
+                    IDC_CURRENT_ELAPSED_LABEL, IDC_OVERALL_ELAPSED_LABEL, IDC_CURRENT_ETA_LABEL, IDC_OVERALL_ETA_LABEL,
+                    IDC_CURRENT_SPEED, IDC_OVERALL_SPEED, IDC_CURRENT_ELAPSED, IDC_OVERALL_ELAPSED, IDC_CURRENT_ETA,
+                    IDC_OVERALL_ETA, IDC_OVERALL_DONE})
         AddAnchor(nId, ANCHOR_CENTER, ANCHOR_CENTER, ANCHOR_NONE, ANCHOR_NONE);
     // The value that changes with every message paints its own background.
     AddAnchor(IDC_CURRENT_DONE, ANCHOR_CENTER, ANCHOR_CENTER, ANCHOR_NONE, ANCHOR_NONE, 1);
@@ -174,11 +173,8 @@ void CConvProg::OnMessage(CMessage& msg)
         if (const auto* pLine = msg.Payload<CLogPayload>())
             OnLogLine(pLine->strText, pLine->nKind);
         break;
-    case WM_CONV_FINISHED:
-        OnFinished();
-        break;
-    default:
-        break;
+    case WM_CONV_FINISHED: OnFinished(); break;
+    default: break;
     }
 }
 
@@ -259,15 +255,9 @@ void CConvProg::OnTimer(int nId)
 void CConvProg::OnCommand(int nId)
 {
     switch (nId) {
-    case IDC_PAUSE:
-        OnPauseResume();
-        break;
-    case IDC_CLEAR:
-        OnClearLog();
-        break;
-    default:
-        CTemplateDialog::OnCommand(nId);
-        break;
+    case IDC_PAUSE: OnPauseResume(); break;
+    case IDC_CLEAR: OnClearLog(); break;
+    default: CTemplateDialog::OnCommand(nId); break;
     }
 }
 

@@ -106,8 +106,8 @@ bool HasApplicationToOpen(const QString& strPath)
     };
 
     QStringList listFiles;
-    for (const QString& strFolder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation) +
-                                        applicationFolders)
+    for (const QString& strFolder :
+         QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation) + applicationFolders)
         listFiles << strFolder + QStringLiteral("/mimeapps.list");
     QStringList associated;
     QSet<QString> removed;

@@ -67,8 +67,8 @@ void SetUpFileListColumns(CReportCtrl& list, std::span<const FileListColumnSpec>
     policy.isRowInvalid = [](const void* pOwnerData) { return pOwnerData && InfoOf(pOwnerData)->invalid != 0; };
     policy.hints = {
         QStringLiteral("Load your files by clicking the \"Add Files\" toolbar button"),
-        QStringLiteral(
-            "Right click items in the file list, then click the floating popup menu to perform various file operations"),
+        QStringLiteral("Right click items in the file list, then click the floating popup menu to perform various file "
+                       "operations"),
         QStringLiteral("Click the column header to sort the file list"),
         QStringLiteral("Right click the column header, then click the floating popup menu to show/hide columns"),
     };

@@ -68,8 +68,8 @@ void CVESKDlg::OnFileOpen()
         // open the file, so the desktop's associations are asked first.
         const QString strFile = QString::fromStdString(strPath);
         if (!HasApplicationToOpen(strFile) || !QDesktopServices::openUrl(QUrl::fromLocalFile(strFile)))
-            ShowMessageBox("There is no application associated with the given file name extension.",
-                           kMessageBoxCaption, MB_OK | MB_ICONWARNING);
+            ShowMessageBox("There is no application associated with the given file name extension.", kMessageBoxCaption,
+                           MB_OK | MB_ICONWARNING);
         return;
     }
     // Asked only when Yes can remove the entry.

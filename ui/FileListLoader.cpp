@@ -144,7 +144,8 @@ void CVESKDlg::OnFileListAppend(CFileListRowsPayload& payload)
 void CVESKDlg::AppendRow(FileListEntry entry)
 {
     const int nImage = FileIconIndex(entry.FullPath());
-    const int nRow = m_pList->InsertItem(m_pList->GetItemCount(), QString::fromStdString(entry.Name()), nullptr, nImage);
+    const int nRow =
+        m_pList->InsertItem(m_pList->GetItemCount(), QString::fromStdString(entry.Name()), nullptr, nImage);
     if (nRow < 0)
         return;
     const FileListEntry& added = *m_files.Add(std::move(entry));

@@ -12,7 +12,7 @@
 // sent (the thread waits until they are shown); the others are posted.
 enum : uint32_t
 {
-    WM_FILELIST_APPEND = WM_USER_BASE + 101,  // a group of probed rows
+    WM_FILELIST_APPEND = WM_USER_BASE + 101,   // a group of probed rows
     WM_FILELIST_READING = WM_USER_BASE + 102,  // the file being read (wait window caption)
     WM_FILELIST_LOADED = WM_USER_BASE + 103,   // the load has ended
 };

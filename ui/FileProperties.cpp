@@ -32,8 +32,7 @@ QLabel* ValueLabel(const QString& strText, QWidget* pParent)
 
 QString SizeText(qint64 nBytes)
 {
-    return QStringLiteral("%1 (%2 bytes)")
-        .arg(QLocale().formattedDataSize(nBytes), QLocale().toString(nBytes));
+    return QStringLiteral("%1 (%2 bytes)").arg(QLocale().formattedDataSize(nBytes), QLocale().toString(nBytes));
 }
 
 QString TimeText(const QDateTime& time)

@@ -27,11 +27,7 @@ QString TopFolder()
 class CFolderDialog::CBrowser : public QFileDialog
 {
 public:
-    CBrowser(CFolderDialog& owner, QWidget* pParent)
-        : QFileDialog(pParent)
-        , m_owner(owner)
-    {
-    }
+    CBrowser(CFolderDialog& owner, QWidget* pParent) : QFileDialog(pParent), m_owner(owner) {}
 
     // Runs one of the owner's reactions with m_hBrowseWnd set.
     template <typename Fn>
@@ -64,9 +60,7 @@ private:
 };
 
 CFolderDialog::CFolderDialog(const QString& strTitle, const QString& strInitialPath, QWidget* pOwner)
-    : m_szInitialPath(strInitialPath)
-    , m_strTitle(strTitle)
-    , m_pOwner(pOwner)
+    : m_szInitialPath(strInitialPath), m_strTitle(strTitle), m_pOwner(pOwner)
 {
 }
 
@@ -83,9 +77,8 @@ int CFolderDialog::DoModal()
     // Not the toolkit's last folder: without an initial folder the chooser
     // opens at the top, with nothing selected.
     browser.setDirectory(TopFolder());
-    QObject::connect(&browser, &QFileDialog::currentChanged, &browser, [&](const QString& strPath) {
-        browser.Dispatch([&] { OnSelChanged(strPath); });
-    });
+    QObject::connect(&browser, &QFileDialog::currentChanged, &browser,
+                     [&](const QString& strPath) { browser.Dispatch([&] { OnSelChanged(strPath); }); });
     browser.Dispatch([&] { OnIUnknown(browser); });
     browser.Dispatch([&] { OnInitialized(); });
 
@@ -104,9 +97,7 @@ void CFolderDialog::OnInitialized()
         m_hBrowseWnd->setDirectory(m_szInitialPath);
 }
 
-void CFolderDialog::OnSelChanged(const QString& strPath)
-{
-}
+void CFolderDialog::OnSelChanged(const QString& strPath) {}
 
 int CFolderDialog::OnValidateFailed(const QString& strText)
 {
@@ -114,6 +105,4 @@ int CFolderDialog::OnValidateFailed(const QString& strText)
     return 1;
 }
 
-void CFolderDialog::OnIUnknown(QFileDialog& browser)
-{
-}
+void CFolderDialog::OnIUnknown(QFileDialog& browser) {}

@@ -267,8 +267,7 @@ void CVESKDlg::OnTimer(int nId)
         ShowListTotals();
         m_pStatusBar->repaint();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -289,8 +288,7 @@ void CVESKDlg::OnMessage(CMessage& msg)
         if (auto* pLoaded = msg.Payload<CFileListLoadedPayload>())
             OnLoadFinished(pLoaded->nId);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -336,39 +334,17 @@ void CVESKDlg::OnReportSorted(int nColumn, bool bAscending)
 void CVESKDlg::OnCommand(int nId)
 {
     switch (nId) {
-    case ID_ADD_FILES:
-        OnAddFiles();
-        break;
-    case ID_CONVERT_ALL:
-        ConvertEntries(false);
-        break;
-    case ID_CONVERT_SELECTED:
-        ConvertEntries(true);
-        break;
-    case ID_OPTIONS:
-        OnOptions();
-        break;
-    case ID_ABOUT:
-        OnAbout();
-        break;
-    case ID_FILE_OPEN:
-        OnFileOpen();
-        break;
-    case ID_PROPERTIES:
-        OnProperties();
-        break;
-    case ID_REMOVE_SELECTED:
-        OnRemoveSelected();
-        break;
-    case ID_REMOVE_ALL:
-        OnRemoveAll();
-        break;
-    case ID_SELECT_ALL:
-        OnSelectAll();
-        break;
-    case ID_RENAME:
-        OnRename();
-        break;
+    case ID_ADD_FILES: OnAddFiles(); break;
+    case ID_CONVERT_ALL: ConvertEntries(false); break;
+    case ID_CONVERT_SELECTED: ConvertEntries(true); break;
+    case ID_OPTIONS: OnOptions(); break;
+    case ID_ABOUT: OnAbout(); break;
+    case ID_FILE_OPEN: OnFileOpen(); break;
+    case ID_PROPERTIES: OnProperties(); break;
+    case ID_REMOVE_SELECTED: OnRemoveSelected(); break;
+    case ID_REMOVE_ALL: OnRemoveAll(); break;
+    case ID_SELECT_ALL: OnSelectAll(); break;
+    case ID_RENAME: OnRename(); break;
     default:
         if (IsAboutSystemCommand(nId))
             OnAbout();

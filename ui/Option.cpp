@@ -49,10 +49,8 @@ int16_t SelectedOr(const QComboBox& combo, int16_t nStored)
 }  // namespace
 
 COption::COption(QWidget* pParent)
-    : CTemplateDialog(IDD_OPTIONS, pParent),
-      m_pFrequency(GetDlgItemAs<QComboBox>(IDC_FREQUENCY)),
-      m_pChannelMode(GetDlgItemAs<QComboBox>(IDC_CHANNEL_MODE)),
-      m_pBitrate(GetDlgItemAs<QComboBox>(IDC_BITRATE)),
+    : CTemplateDialog(IDD_OPTIONS, pParent), m_pFrequency(GetDlgItemAs<QComboBox>(IDC_FREQUENCY)),
+      m_pChannelMode(GetDlgItemAs<QComboBox>(IDC_CHANNEL_MODE)), m_pBitrate(GetDlgItemAs<QComboBox>(IDC_BITRATE)),
       m_pCopyTags(GetDlgItemAs<QCheckBox>(IDC_COPY_TAGS))
 {
 }

@@ -5,9 +5,9 @@ class QCheckBox;
 class QComboBox;
 
 // The Options dialog: output folder, sampling frequency, channel mode,
-// bitrate and whether tags and cover art are copied. It edits g_settings in memory only (the main window saves them when
-// it closes); Reset deletes "Config.ini" and restores the defaults at once.
-// The position of each combo box item is the stored index.
+// bitrate and whether tags and cover art are copied. It edits g_settings in memory only (the main window saves them
+// when it closes); Reset deletes "Config.ini" and restores the defaults at once. The position of each combo box item is
+// the stored index.
 class COption : public CTemplateDialog
 {
     Q_OBJECT

@@ -4,9 +4,7 @@
 
 #include "resources/Resource.h"
 
-CProcessing::CProcessing(QWidget* pOwner) : CTemplateDialog(IDD_PROCESSING, pOwner)
-{
-}
+CProcessing::CProcessing(QWidget* pOwner) : CTemplateDialog(IDD_PROCESSING, pOwner) {}
 
 void CProcessing::OnInitDialog()
 {

@@ -23,8 +23,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
 constexpr uint32_t kRate = 44100;
 constexpr uint32_t kChannels = 2;

@@ -7,8 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace
-{
+namespace {
 
 // The chain ends read and write these; one filter run at a time.
 const std::vector<int32_t>* s_pInput = nullptr;
@@ -31,10 +30,10 @@ int FlowOutput(sox_effect_t*, const sox_sample_t* pIn, sox_sample_t*, size_t* pn
     return SOX_SUCCESS;
 }
 
-const sox_effect_handler_t kMemoryInput = {"input", nullptr, SOX_EFF_MCHAN, nullptr, nullptr,
-                                           nullptr, DrainInput, nullptr, nullptr, 0};
-const sox_effect_handler_t kMemoryOutput = {"output", nullptr, SOX_EFF_MCHAN, nullptr, nullptr,
-                                            FlowOutput, nullptr, nullptr, nullptr, 0};
+const sox_effect_handler_t kMemoryInput = {"input", nullptr,    SOX_EFF_MCHAN, nullptr, nullptr,
+                                           nullptr, DrainInput, nullptr,       nullptr, 0};
+const sox_effect_handler_t kMemoryOutput = {"output",   nullptr, SOX_EFF_MCHAN, nullptr, nullptr,
+                                            FlowOutput, nullptr, nullptr,       nullptr, 0};
 
 void Add(sox_effects_chain_t* pChain, sox_effect_t* pEffect, sox_signalinfo_t& signal)
 {

@@ -23,8 +23,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
 constexpr int kFileCount = 2000;
 constexpr int kRepeats = 5;
@@ -45,8 +44,8 @@ QStringList MakeFiles(const fs::path& dir)
         FlacFixtureShape shape;
         shape.sampleRate = rates[i % 3];
         shape.channels = 1 + i % 2;
-        shape.samples = MakeSine(shape.sampleRate / 20, shape.channels, shape.bitsPerSample, shape.sampleRate,
-                                220.0 + i, 0.5);
+        shape.samples =
+            MakeSine(shape.sampleRate / 20, shape.channels, shape.bitsPerSample, shape.sampleRate, 220.0 + i, 0.5);
         const std::string strPath = (dir / ("track " + std::to_string((i * 7919) % kFileCount) + ".flac")).string();
         if (!WriteFlacFixture(strPath, shape)) {
             std::fprintf(stderr, "cannot write %s\n", strPath.c_str());

@@ -60,4 +60,4 @@ void BM_StreamBetweenThreads(benchmark::State& state)
 }
 BENCHMARK(BM_StreamBetweenThreads)->Arg(1024)->Arg(8192)->Arg(65536)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -40,7 +40,8 @@ struct BenchList
 
     BenchList()
     {
-        const char* titles[] = {"Name", "Path", "Type", "Size(MB)", "Last Modified", "Duration", "Frequency", "Channel"};
+        const char* titles[] = {"Name",          "Path",     "Type",      "Size(MB)",
+                                "Last Modified", "Duration", "Frequency", "Channel"};
         for (int c = 0; c < 8; ++c)
             list.InsertColumn(c, titles[c], c < 2 ? LVCFMT_LEFT : LVCFMT_RIGHT, 100);
         ReportPolicy policy;
@@ -58,12 +59,16 @@ struct BenchList
         QRandomGenerator random(12345);
         for (int i = 0; i < kRows; ++i) {
             rows.push_back({random.bounded(50000) / 100.0, rates[random.bounded(5)], 1 + random.bounded(2u)});
-            const int r = list.InsertItem(i, QString("Track %1 - %2.flac").arg(random.bounded(100000)).arg(i), &rows.back());
+            const int r =
+                list.InsertItem(i, QString("Track %1 - %2.flac").arg(random.bounded(100000)).arg(i), &rows.back());
             list.SetItemText(r, 1, QString("/home/user/Music/Album %1/").arg(i / 12));
             list.SetItemText(r, 2, "FLAC");
             list.SetItemNumber(r, 3, rows.back().sizeMB, 2);
             list.SetItemText(r, kShuffleColumn, QString::number(random.generate()));
-            list.SetItemText(r, 5, QString("00:%1:%2").arg(random.bounded(60), 2, 10, QChar('0')).arg(random.bounded(60), 2, 10, QChar('0')));
+            list.SetItemText(r, 5,
+                             QString("00:%1:%2")
+                                 .arg(random.bounded(60), 2, 10, QChar('0'))
+                                 .arg(random.bounded(60), 2, 10, QChar('0')));
             list.SetItemText(r, 6, QString("%1 Hz").arg(rows.back().sampleRate));
             list.SetItemText(r, 7, QString::number(rows.back().channels));
         }

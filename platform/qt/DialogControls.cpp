@@ -62,7 +62,7 @@ QTreeWidget* CreateReportList(const DialogControl& control, QWidget* pParent)
     pList->setUniformRowHeights(true);
     pList->setSelectionBehavior(QAbstractItemView::SelectRows);
     pList->setSelectionMode((control.nStyle & CS_MULTISELECT) ? QAbstractItemView::ExtendedSelection
-                                                               : QAbstractItemView::SingleSelection);
+                                                              : QAbstractItemView::SingleSelection);
     pList->setFrameShape((control.nStyle & CS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
     return pList;
 }
@@ -71,25 +71,16 @@ QWidget* CreateByKind(const DialogControl& control, QWidget* pParent, const QSiz
 {
     switch (control.kind) {
     case ControlKind::Static:
-    case ControlKind::Hyperlink:
-        return CreateLabel(control, pParent);
-    case ControlKind::Icon:
-        return CreateIcon(control, pParent, pixelSize);
-    case ControlKind::GroupBox:
-        return new QGroupBox(QString::fromUtf8(control.pszText), pParent);
+    case ControlKind::Hyperlink: return CreateLabel(control, pParent);
+    case ControlKind::Icon: return CreateIcon(control, pParent, pixelSize);
+    case ControlKind::GroupBox: return new QGroupBox(QString::fromUtf8(control.pszText), pParent);
     case ControlKind::Button:
-    case ControlKind::DefaultButton:
-        return CreateButton(control, pParent);
-    case ControlKind::CheckBox:
-        return new QCheckBox(QString::fromUtf8(control.pszText), pParent);
-    case ControlKind::Edit:
-        return CreateEdit(control, pParent);
-    case ControlKind::ComboBox:
-        return new QComboBox(pParent);
-    case ControlKind::ProgressBar:
-        return CreateProgressBar(pParent);
-    case ControlKind::ReportList:
-        return CreateReportList(control, pParent);
+    case ControlKind::DefaultButton: return CreateButton(control, pParent);
+    case ControlKind::CheckBox: return new QCheckBox(QString::fromUtf8(control.pszText), pParent);
+    case ControlKind::Edit: return CreateEdit(control, pParent);
+    case ControlKind::ComboBox: return new QComboBox(pParent);
+    case ControlKind::ProgressBar: return CreateProgressBar(pParent);
+    case ControlKind::ReportList: return CreateReportList(control, pParent);
     }
     return nullptr;
 }

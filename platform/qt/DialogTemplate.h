@@ -7,16 +7,16 @@
 
 enum class ControlKind
 {
-    Static,         // text; a label or a value shown by the window
-    Icon,           // an icon resource (nIconId)
+    Static,  // text; a label or a value shown by the window
+    Icon,    // an icon resource (nIconId)
     GroupBox,
     Button,
     DefaultButton,  // the button that Enter presses
     CheckBox,
     Edit,
-    ComboBox,       // drop-down list: a choice, no free text
+    ComboBox,  // drop-down list: a choice, no free text
     ProgressBar,
-    ReportList,     // list with columns and a header
+    ReportList,  // list with columns and a header
     Hyperlink,
 };
 
@@ -24,15 +24,15 @@ enum class ControlKind
 enum ControlStyle : unsigned
 {
     CS_NONE = 0,
-    CS_RIGHT = 1u << 0,            // text right-aligned
+    CS_RIGHT = 1u << 0,  // text right-aligned
     CS_DISABLED = 1u << 1,
     CS_READONLY = 1u << 2,
     CS_BORDER = 1u << 3,
-    CS_SMOOTH = 1u << 4,           // progress bar drawn as one continuous bar
+    CS_SMOOTH = 1u << 4,  // progress bar drawn as one continuous bar
     CS_VSCROLL = 1u << 5,
-    CS_AUTOHSCROLL = 1u << 6,      // edit text scrolls instead of wrapping or stopping
-    CS_SHOWSELALWAYS = 1u << 7,    // selection stays visible without focus
-    CS_MULTISELECT = 1u << 8,      // several rows selectable
+    CS_AUTOHSCROLL = 1u << 6,    // edit text scrolls instead of wrapping or stopping
+    CS_SHOWSELALWAYS = 1u << 7,  // selection stays visible without focus
+    CS_MULTISELECT = 1u << 8,    // several rows selectable
     CS_TABSTOP = 1u << 9,
 };
 
@@ -43,8 +43,8 @@ enum DialogFrame : unsigned
     DF_SYSMENU = 1u << 1,
     DF_MINIMIZEBOX = 1u << 2,
     DF_MAXIMIZEBOX = 1u << 3,
-    DF_RESIZABLE = 1u << 4,   // sizing border; without it the size is fixed
-    DF_APPWINDOW = 1u << 5,   // a top-level window of its own in the task bar
+    DF_RESIZABLE = 1u << 4,  // sizing border; without it the size is fixed
+    DF_APPWINDOW = 1u << 5,  // a top-level window of its own in the task bar
 };
 
 struct DialogRect
@@ -73,6 +73,6 @@ struct DialogTemplate
     int cy;
     const char* pszFontFace;  // the font the layout was designed with
     int nPointSize;
-    unsigned nFrame;  // DialogFrame bits
+    unsigned nFrame;                          // DialogFrame bits
     std::span<const DialogControl> controls;  // creation and tab order
 };

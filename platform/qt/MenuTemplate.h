@@ -5,7 +5,7 @@
 
 struct MenuItem
 {
-    int nCommand;        // 0 for a separator
+    int nCommand;         // 0 for a separator
     const char* pszText;  // UTF-8; "&" marks the mnemonic, "\t" starts the key shown
     bool bDefault;        // the default item, drawn bold
 };

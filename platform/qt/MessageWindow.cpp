@@ -99,8 +99,7 @@ private:
 };
 
 CMessageWindow::CMessageWindow()
-    : m_pThread(QThread::currentThread()),
-      m_pReceiver(std::make_unique<CMessageReceiver>(*this)),
+    : m_pThread(QThread::currentThread()), m_pReceiver(std::make_unique<CMessageReceiver>(*this)),
       m_pTarget(std::make_shared<CWindowMessageTarget>(m_pReceiver.get()))
 {
 }

@@ -5,8 +5,8 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QMetaProperty>
 #include <QMenu>
+#include <QMetaProperty>
 #include <QPushButton>
 #include <QShortcut>
 #include <stdexcept>

@@ -7,8 +7,8 @@
 
 #include "batch/BatchRunner.h"
 #include "engine/SampleRingScope.h"
-#include "filelist/TaskMaker.h"
 #include "engine/Stages.h"
+#include "filelist/TaskMaker.h"
 #include "platform/MessageBox.h"
 #include "platform/Tick.h"
 #include "tests/support/FlacFixture.h"
@@ -52,8 +52,8 @@ protected:
         info.bitsPerSample = 16;
         info.interleavedSamples = 44100;
         const fs::path source(strSource);
-        AddConversionTask(m_runner, MakeConversionTask(source.parent_path().string() + "/",
-                                                       source.filename().string(), info));
+        AddConversionTask(m_runner,
+                          MakeConversionTask(source.parent_path().string() + "/", source.filename().string(), info));
     }
 
     // fnWatch sees every message after it was collected, on this thread.
@@ -80,12 +80,14 @@ protected:
 
     bool Logged(const std::string& strText) const
     {
-        return std::any_of(m_lines.begin(), m_lines.end(), [&](const LoggedLine& line) { return line.text == strText; });
+        return std::any_of(m_lines.begin(), m_lines.end(),
+                           [&](const LoggedLine& line) { return line.text == strText; });
     }
 
     size_t CountLogged(const std::string& strText) const
     {
-        return std::count_if(m_lines.begin(), m_lines.end(), [&](const LoggedLine& line) { return line.text == strText; });
+        return std::count_if(m_lines.begin(), m_lines.end(),
+                             [&](const LoggedLine& line) { return line.text == strText; });
     }
 
     CTempHome m_home;
@@ -215,7 +217,7 @@ TEST_F(BatchRunnerTest, AFailedFileLeavesNoMp3AndNothingElseIsRemoved)
         ASSERT_GE(m_lines.size(), 3u);
         EXPECT_EQ(m_lines[m_lines.size() - 3].text.rfind(c.strLine, 0), 0u) << m_lines[m_lines.size() - 3].text;
         EXPECT_EQ(LastLines(2), (std::vector<std::string>{"Removed the unfinished file " + claimed.string() + ".",
-                                                         "Converting status: ERROR."}));
+                                                          "Converting status: ERROR."}));
         EXPECT_FALSE(fs::exists(claimed));
         std::ifstream kept(existing);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
@@ -233,8 +235,8 @@ TEST_F(BatchRunnerTest, ACancelledFileLeavesNoMp3)
 
     const fs::path mp3 = m_home.Path() / "out" / "long.mp3";
     EXPECT_FALSE(m_bFinished);
-    EXPECT_EQ(LastLines(2),
-              (std::vector<std::string>{"Removed the unfinished file " + mp3.string() + ".", "Converting status: ERROR."}));
+    EXPECT_EQ(LastLines(2), (std::vector<std::string>{"Removed the unfinished file " + mp3.string() + ".",
+                                                      "Converting status: ERROR."}));
     EXPECT_FALSE(fs::exists(mp3));
 }
 

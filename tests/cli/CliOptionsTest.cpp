@@ -79,9 +79,8 @@ TEST(CliOptions, LibraryOptions)
 // the parent was given and in whichever spelling.
 TEST(CliOptions, WorkersGetTheParentsOptionsWithoutItsFiles)
 {
-    const CliParseResult parent =
-        Parse({"-b", "320", "lib", "--rate=22050", "-c", "mono", "--output", "/tmp/o", "-j", "4", "--skip-existing",
-               "--", "-odd.flac"});
+    const CliParseResult parent = Parse({"-b", "320", "lib", "--rate=22050", "-c", "mono", "--output", "/tmp/o", "-j",
+                                         "4", "--skip-existing", "--", "-odd.flac"});
     ASSERT_EQ(parent.error, "");
     const CliParseResult worker = ParseCommandLine(WorkerArguments(parent.options));
     ASSERT_EQ(worker.error, "");

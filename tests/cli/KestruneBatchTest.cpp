@@ -7,8 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,7 +181,8 @@ TEST_F(KestruneBatchTest, ConvertsEveryFileWithTheChosenSettings)
 TEST_F(KestruneBatchTest, DefaultsComeFromTheUserSettingsWhichStayUntouched)
 {
     const fs::path settings = m_home.MakeDir(".config/Kestrune") / "Config.ini";
-    const std::string strIni = "[OUTPUT]\nDesDir=" + OutDir().string() + "/\n[MP3]\nLameBits=7\nFreq=7\nLameChannel=1\n";
+    const std::string strIni =
+        "[OUTPUT]\nDesDir=" + OutDir().string() + "/\n[MP3]\nLameBits=7\nFreq=7\nLameChannel=1\n";
     std::ofstream(settings) << strIni;
     const RunResult result = Run({MakeFlac("song.flac", 44100, 2, 1.0)});
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
@@ -361,9 +362,9 @@ TEST_F(KestruneBatchTest, AKilledWorkerFailsOnlyItsFile)
     EXPECT_EQ(Mp3sUnder(OutDir()), (std::set<std::string>{"a.mp3", "b.mp3", "c.mp3"})) << result.out;
     for (const char* pszShort : {"a.mp3", "b.mp3", "c.mp3"})
         EXPECT_EQ(InspectMp3((OutDir() / pszShort).string()).samplesPerChannel, 44100);
-    EXPECT_NE(result.out.find("Failed: " + strLong + ": The worker converting " + strLong +
-                              " was ended by signal SIGKILL."),
-              std::string::npos)
+    EXPECT_NE(
+        result.out.find("Failed: " + strLong + ": The worker converting " + strLong + " was ended by signal SIGKILL."),
+        std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("Converted 3, skipped 0, failed 1."), std::string::npos);
 }
@@ -372,7 +373,8 @@ TEST_F(KestruneBatchTest, InterruptStopsEveryWorkerAndLeavesNoPartialMp3)
 {
     const std::string strFirst = MakeFlac("long1.flac", 44100, 2, 240.0);
     const std::string strSecond = MakeFlac("long2.flac", 44100, 2, 240.0);
-    const pid_t pid = Start({"-j", "2", "-o", OutDir().string(), strFirst, strSecond, MakeFlac("next.flac", 44100, 2, 1.0)});
+    const pid_t pid =
+        Start({"-j", "2", "-o", OutDir().string(), strFirst, strSecond, MakeFlac("next.flac", 44100, 2, 1.0)});
     // Interrupt once both long files are being written.
     EXPECT_TRUE(WaitUntil([&] { return Mp3sUnder(OutDir()).size() == 2; }));
     kill(pid, SIGINT);

@@ -24,8 +24,8 @@ TEST(SourceTree, FoldersAreMirroredInPathOrderAndNamedFilesGoStraightIntoTheOutp
     const fs::path lib = home.MakeDir("lib");
     fs::create_directories(lib / "A" / "B");
     fs::create_directories(lib / "C");
-    for (const fs::path& file : {lib / "A" / "B" / "x.flac", lib / "A" / "x.FLAC", lib / "A.flac", lib / "C" / "notes.txt",
-                                 lib / "C" / "cover.jpg", home.Path() / "named.wav"})
+    for (const fs::path& file : {lib / "A" / "B" / "x.flac", lib / "A" / "x.FLAC", lib / "A.flac",
+                                 lib / "C" / "notes.txt", lib / "C" / "cover.jpg", home.Path() / "named.wav"})
         std::ofstream(file) << "data";
     fs::create_directory_symlink(lib / "A", lib / "C" / "linked folder");
     fs::create_symlink(lib / "A" / "B" / "x.flac", lib / "C" / "linked.flac");
@@ -41,10 +41,8 @@ TEST(SourceTree, FoldersAreMirroredInPathOrderAndNamedFilesGoStraightIntoTheOutp
         bool bNamed;
     };
     const Expected expected[] = {
-        {home.Path() / "named.wav", "/out/named.mp3", true},
-        {lib / "A" / "B" / "x.flac", "/out/A/B/x.mp3", false},
-        {lib / "A" / "x.FLAC", "/out/A/x.mp3", false},
-        {lib / "A.flac", "/out/A.mp3", false},
+        {home.Path() / "named.wav", "/out/named.mp3", true},     {lib / "A" / "B" / "x.flac", "/out/A/B/x.mp3", false},
+        {lib / "A" / "x.FLAC", "/out/A/x.mp3", false},           {lib / "A.flac", "/out/A.mp3", false},
         {lib / "C" / "linked.flac", "/out/C/linked.mp3", false},
     };
     ASSERT_EQ(sources.size(), std::size(expected));
@@ -68,8 +66,9 @@ TEST(SourceTree, AnUnreadableFolderIsReportedAndTheRestKept)
     fs::permissions(lib / "locked", fs::perms::none);
 
     std::vector<std::string> reports;
-    const std::vector<SourceFile> sources = CollectSources(
-        {lib.string()}, "/out/", [&](const std::string& strFolder, const std::string&) { reports.push_back(strFolder); });
+    const std::vector<SourceFile> sources =
+        CollectSources({lib.string()}, "/out/",
+                       [&](const std::string& strFolder, const std::string&) { reports.push_back(strFolder); });
     fs::permissions(lib / "locked", fs::perms::owner_all);
     ASSERT_EQ(sources.size(), 1u);
     EXPECT_EQ(sources[0].destination, "/out/open.mp3");

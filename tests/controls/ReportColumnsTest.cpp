@@ -33,7 +33,8 @@ protected:
             ASSERT_NE(pMenu, nullptr);
             QAction* pPick = nullptr;
             for (QAction* pAction : pMenu->actions()) {
-                entries.push_back({pAction->text(), pAction->isSeparator(), pAction->isEnabled(), pAction->isChecked()});
+                entries.push_back(
+                    {pAction->text(), pAction->isSeparator(), pAction->isEnabled(), pAction->isChecked()});
                 if (pAction->text() == strPick)
                     pPick = pAction;
             }
@@ -74,9 +75,9 @@ TEST_F(ReportColumnsTest, HeaderMenuListsColumnsAndHidesAndShowsThem)
     m_pList->SetColumnWidth(6, 123);
     const std::vector<MenuEntry> entries = UseHeaderMenu(2, "Frequency");
     const std::vector<MenuEntry> expected = {
-        {"Name", false, false, true},      {"Path", false, false, true},         {"Type", false, true, true},
-        {"", true, true, false},           {"Size(MB)", false, true, true},      {"Last Modified", false, true, true},
-        {"Duration", false, true, true},   {"Frequency", false, true, true},     {"Channel", false, true, true},
+        {"Name", false, false, true},    {"Path", false, false, true},     {"Type", false, true, true},
+        {"", true, true, false},         {"Size(MB)", false, true, true},  {"Last Modified", false, true, true},
+        {"Duration", false, true, true}, {"Frequency", false, true, true}, {"Channel", false, true, true},
     };
     EXPECT_EQ(entries, expected);
 

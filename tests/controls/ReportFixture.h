@@ -1,8 +1,8 @@
 #pragma once
 #include <QString>
 #include <QStringList>
-#include <gtest/gtest.h>
 #include <deque>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "ui/controls/ReportCtrl.h"

@@ -53,8 +53,7 @@ TEST_F(ReportLayoutTest, ColumnsAndSortKeysRoundTripThroughTheProfile)
     m_pList->SetColumnWidth(6, 101);
     m_pList->ShowColumn(6, false);
     m_pList->SortKeys() = {{3, 0}, {0, 1}};
-    EXPECT_EQ(StoredColumns(*m_pList),
-              Records({1, 210, 1, 150, 1, 65, 1, 85, 1, 120, 1, 88, 0, 101, 1, 88}));
+    EXPECT_EQ(StoredColumns(*m_pList), Records({1, 210, 1, 150, 1, 65, 1, 85, 1, 120, 1, 88, 0, 101, 1, 88}));
     EXPECT_EQ(EncodeSortKeyRecords(m_pList->SortKeys()), Records({3, 0, 0, 1}));
     SaveReportLayout(*m_pList, "FileList");
 
@@ -73,8 +72,7 @@ TEST_F(ReportLayoutTest, ColumnsAndSortKeysRoundTripThroughTheProfile)
 TEST_F(ReportLayoutTest, NothingStoredGivesDefaultWidthsAndSortByName)
 {
     auto pRestored = RestoredList();
-    EXPECT_EQ(StoredColumns(*pRestored),
-              Records({1, 150, 1, 150, 1, 65, 1, 85, 1, 120, 1, 88, 1, 96, 1, 88}));
+    EXPECT_EQ(StoredColumns(*pRestored), Records({1, 150, 1, 150, 1, 65, 1, 85, 1, 120, 1, 88, 1, 96, 1, 88}));
     EXPECT_EQ(pRestored->SortKeys(), (std::vector<ColumnSortInfo>{{0, 1}}));
 }
 
@@ -88,8 +86,7 @@ TEST_F(ReportLayoutTest, DamagedValuesAreReadAsFarAsTheyMakeSense)
     ProfileStore::WriteBinary("FileList", "SortEx", keys.data(), keys.size());
 
     auto pRestored = RestoredList();
-    EXPECT_EQ(StoredColumns(*pRestored),
-              Records({1, 99, 1, 77, 0, 55, 1, 85, 1, 120, 1, 88, 1, 96, 1, 88}));
+    EXPECT_EQ(StoredColumns(*pRestored), Records({1, 99, 1, 77, 0, 55, 1, 85, 1, 120, 1, 88, 1, 96, 1, 88}));
     EXPECT_EQ(pRestored->SortKeys(), (std::vector<ColumnSortInfo>{{5, 1}}));
 }
 
@@ -118,7 +115,8 @@ TEST(ReportLayoutRecordsTest, DecodersReadWholeRecordsOnlyAndEncodersWriteThemBa
     std::vector<uint8_t> columns = Records({5, 70000, 0});
     columns.resize(11);
     EXPECT_EQ(DecodeColumnRecords(columns), (std::vector<ReportColumnLayout>{{true, 0xFFFF}}));
-    EXPECT_EQ(DecodeColumnRecords(Records({0, -4, 1, 120})), (std::vector<ReportColumnLayout>{{false, 0}, {true, 120}}));
+    EXPECT_EQ(DecodeColumnRecords(Records({0, -4, 1, 120})),
+              (std::vector<ReportColumnLayout>{{false, 0}, {true, 120}}));
     EXPECT_EQ(DecodeColumnRecords({}), std::vector<ReportColumnLayout>{});
 
     EXPECT_EQ(DecodeSortKeyRecords(Records({-3, -1, 2, 0, 9})), (std::vector<ColumnSortInfo>{{-3, 1}, {2, 0}}));

@@ -75,7 +75,7 @@ TEST_F(ReportSortTest, NumericColumnsCompareNumbersAndOthersCompareUtf8Bytes)
         {3, {"0.50", "9.80", "10.50", "100.25"}},
         {6, {"8000 Hz", "11025 Hz", "44100 Hz", "48000 Hz"}},
         {7, {"1", "2", "2", "6"}},
-        {5, {"00:59:59", "02:00:00", "100:00:00", "10:00:00"}},  // by text: '0' < ':'
+        {5, {"00:59:59", "02:00:00", "100:00:00", "10:00:00"}},               // by text: '0' < ':'
         {0, {"Beta.flac", "Zeta.flac", "alpha.flac", "\u00e9t\u00e9.flac"}},  // case-sensitive, bytes
     };
     for (const Case& c : cases) {

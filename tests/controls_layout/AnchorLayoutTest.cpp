@@ -20,8 +20,8 @@ struct OneItem
         const unsigned h = bVertical ? 0 : nMode;
         const unsigned v = bVertical ? nMode : 0;
         layout.Add(MakeAnchorItem(7, kControl, kClient.Width(), kClient.Height(), 0, h, 0, v, 0,
-                                  bVertical ? -1.0 : dRatio1, bVertical ? -1.0 : dRatio2,
-                                  bVertical ? dRatio1 : -1.0, bVertical ? dRatio2 : -1.0));
+                                  bVertical ? -1.0 : dRatio1, bVertical ? -1.0 : dRatio2, bVertical ? dRatio1 : -1.0,
+                                  bVertical ? dRatio2 : -1.0));
     }
 
     // Lays out for a restored size change and applies the moves to `actual`;
@@ -119,8 +119,8 @@ TEST(AnchorLayout, LeftEdgeDraggedOutwardMovesRightAnchoredControlLikeRightEdge)
     CAnchorLayout layout;
     layout.Init(kClient);
     // Moves with the right edge only; its left-edge rule is "stay".
-    layout.Add(MakeAnchorItem(1, kControl, 400, 300, ANCHOR_NONE, ANCHOR_MOVE, ANCHOR_NONE, ANCHOR_NONE, 0, -1, -1,
-                              -1, -1));
+    layout.Add(
+        MakeAnchorItem(1, kControl, 400, 300, ANCHOR_NONE, ANCHOR_MOVE, ANCHOR_NONE, ANCHOR_NONE, 0, -1, -1, -1, -1));
     const auto actual = [](int32_t) { return kControl; };
 
     // A restored-type change counts as a right-edge change whatever was dragged.
@@ -142,10 +142,10 @@ TEST(AnchorLayout, NearEdgeRuleAppliesWhenNearEdgeMoved)
 {
     CAnchorLayout layout;
     layout.Init(kClient);
-    layout.Add(MakeAnchorItem(1, kControl, 400, 300, ANCHOR_STRETCH, ANCHOR_MOVE, ANCHOR_MOVE, ANCHOR_NONE, 0, -1,
-                              -1, -1, -1));
-    const auto moves = layout.Layout(MovedEdges(SizeChange::MaxShow, 4), {0, 0, 420, 310},
-                                     [](int32_t) { return kControl; });
+    layout.Add(MakeAnchorItem(1, kControl, 400, 300, ANCHOR_STRETCH, ANCHOR_MOVE, ANCHOR_MOVE, ANCHOR_NONE, 0, -1, -1,
+                              -1, -1));
+    const auto moves =
+        layout.Layout(MovedEdges(SizeChange::MaxShow, 4), {0, 0, 420, 310}, [](int32_t) { return kControl; });
     ASSERT_EQ(moves.size(), 1u);
     // Left edge moved: stretch (not move) horizontally; top edge moved: move vertically.
     EXPECT_EQ(moves[0].to, (AnchorRect{100, 60, 220, 90}));
@@ -155,13 +155,13 @@ TEST(AnchorLayout, UnusedAxisOfScalingItemFollowsActualPlace)
 {
     CAnchorLayout layout;
     layout.Init(kClient);
-    layout.Add(MakeAnchorItem(1, kControl, 400, 300, ANCHOR_NONE, ANCHOR_SCALE, ANCHOR_NONE, ANCHOR_STRETCH, 0, -1,
-                              -1, -1, -1));
+    layout.Add(MakeAnchorItem(1, kControl, 400, 300, ANCHOR_NONE, ANCHOR_SCALE, ANCHOR_NONE, ANCHOR_STRETCH, 0, -1, -1,
+                              -1, -1));
     // Someone else moved the control; with the left and bottom edges reported
     // the horizontal rule is "none", which for a scaling item means "where it is".
     const AnchorRect elsewhere{120, 50, 220, 80};
-    const auto moves = layout.Layout(MovedEdges(SizeChange::MaxShow, 7), {0, 0, 500, 340},
-                                     [&](int32_t) { return elsewhere; });
+    const auto moves =
+        layout.Layout(MovedEdges(SizeChange::MaxShow, 7), {0, 0, 500, 340}, [&](int32_t) { return elsewhere; });
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].to, (AnchorRect{120, 50, 220, 120}));
 }
@@ -202,8 +202,8 @@ TEST(AnchorLayout, ZeroSizedClientGivesFiniteRectangles)
     // conversions later.
     CAnchorLayout layout;
     layout.Init({0, 0, 0, 0});
-    layout.Add(MakeAnchorItem(1, kControl, 0, 0, ANCHOR_CENTER, ANCHOR_CENTER, ANCHOR_SCALE, ANCHOR_SCALE, 0, -1, -1,
-                              -1, -1));
+    layout.Add(
+        MakeAnchorItem(1, kControl, 0, 0, ANCHOR_CENTER, ANCHOR_CENTER, ANCHOR_SCALE, ANCHOR_SCALE, 0, -1, -1, -1, -1));
     const auto moves = layout.Layout(EDGE_RIGHT | EDGE_BOTTOM, {0, 0, 400, 300}, [](int32_t) { return kControl; });
     ASSERT_EQ(moves.size(), 1u);
     // The scaled axis keeps its edges; the centred one is centred.

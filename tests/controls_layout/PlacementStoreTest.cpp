@@ -4,9 +4,9 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 
 #include "platform/qt/ProfileStore.h"
@@ -76,10 +76,10 @@ TEST_F(PlacementStoreTest, RecordIsLittleEndianInPlatformFieldOrder)
     wp.normalBottom = -300;
     const auto bytes = wp.ToBytes();
     const std::array<uint8_t, 44> expected = {
-        44, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0,                    // length, flags, show command
-        0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF,         // minimised position
-        4, 3, 2, 1, 5, 0, 0, 0,                                 // maximised position
-        10, 0, 0, 0, 20, 0, 0, 0, 0x34, 0x12, 0, 0, 0xD4, 0xFE, 0xFF, 0xFF};  // normal rectangle
+        44,   0,    0,    0,    2,    0,    0,    0,    3,    0,    0, 0,  // length, flags, show command
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF,                    // minimised position
+        4,    3,    2,    1,    5,    0,    0,    0,                       // maximised position
+        10,   0,    0,    0,    20,   0,    0,    0,    0x34, 0x12, 0, 0, 0xD4, 0xFE, 0xFF, 0xFF};  // normal rectangle
     EXPECT_EQ(bytes, expected);
     EXPECT_EQ(WindowPlacement::FromBytes(bytes), wp);
 }
@@ -219,9 +219,16 @@ TEST_F(PlacementStoreTest, MissingOrMalformedRecordCountsAsAbsent)
     wrongLength.length = 40;
     const auto good = Record(WindowPlacement::kShowMaximized, 0, QRect(0, 0, 10, 10)).ToBytes();
     const std::vector<std::vector<uint8_t>> records = {
-        std::vector<uint8_t>(good.begin(), good.end() - 1),                 // one byte short
-        [&] { std::vector<uint8_t> v(good.begin(), good.end()); v.push_back(0); return v; }(),  // one too many
-        [&] { const auto b = wrongLength.ToBytes(); return std::vector<uint8_t>(b.begin(), b.end()); }(),
+        std::vector<uint8_t>(good.begin(), good.end() - 1),  // one byte short
+        [&] {
+            std::vector<uint8_t> v(good.begin(), good.end());
+            v.push_back(0);
+            return v;
+        }(),  // one too many
+        [&] {
+            const auto b = wrongLength.ToBytes();
+            return std::vector<uint8_t>(b.begin(), b.end());
+        }(),
     };
     for (size_t i = 0; i <= records.size(); ++i) {
         if (i < records.size()) {
@@ -278,8 +285,8 @@ TEST_F(PlacementStoreTest, DefaultIsFirstPlacementCentredOnScreen)
     EXPECT_EQ(store.Default(), wp);
 
     store.ApplyDefault(&window);
-    EXPECT_EQ(window.geometry(), QRect(wp.normalLeft, wp.normalTop, wp.normalRight - wp.normalLeft,
-                                       wp.normalBottom - wp.normalTop));
+    EXPECT_EQ(window.geometry(),
+              QRect(wp.normalLeft, wp.normalTop, wp.normalRight - wp.normalLeft, wp.normalBottom - wp.normalTop));
 }
 
 }  // namespace

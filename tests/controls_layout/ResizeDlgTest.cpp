@@ -17,7 +17,12 @@
 
 namespace {
 
-enum { IDC_LIST = 1001, IDC_OK = 1002, IDC_TITLE = 1003 };
+enum
+{
+    IDC_LIST = 1001,
+    IDC_OK = 1002,
+    IDC_TITLE = 1003
+};
 
 // A dialog built the way template dialogs are: controls made with ids and
 // placed at fixed positions, found again by id.
@@ -189,7 +194,8 @@ TEST_F(ResizeDlgTest, PlacementSavedWhenClosedWithKey)
     std::vector<uint8_t> data;
     ASSERT_TRUE(ProfileStore::GetBinary("Position", m_dlg.m_strPlacementKey, data));
     ASSERT_EQ(data.size(), 44u);
-    const WindowPlacement wp = WindowPlacement::FromBytes(*reinterpret_cast<const std::array<uint8_t, 44>*>(data.data()));
+    const WindowPlacement wp =
+        WindowPlacement::FromBytes(*reinterpret_cast<const std::array<uint8_t, 44>*>(data.data()));
     EXPECT_EQ(wp.showCmd, WindowPlacement::kShowNormal);
     EXPECT_EQ(QRect(wp.normalLeft, wp.normalTop, wp.normalRight - wp.normalLeft, wp.normalBottom - wp.normalTop),
               m_dlg.geometry());

@@ -108,4 +108,4 @@ TEST_F(RunStateTest, SentProgressWaitsForTheDisplayUnlessTheBatchStops)
     stranded.join();
 }
 
-} // namespace
+}  // namespace

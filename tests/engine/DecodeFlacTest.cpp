@@ -270,7 +270,7 @@ std::string FramesOf(const std::string& strPath)
 {
     std::ifstream file(strPath, std::ios::binary);
     std::string strBytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    size_t nPos = 4; // "fLaC"
+    size_t nPos = 4;  // "fLaC"
     bool bLast = false;
     while (!bLast && nPos + 4 <= strBytes.size()) {
         const auto* p = reinterpret_cast<const unsigned char*>(strBytes.data() + nPos);
@@ -370,4 +370,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecodeBadTaskTest,
                                          BadTaskCase{2, 0, "Cannot decode 2 channels of 0 bits per sample."},
                                          BadTaskCase{2, 33, "Cannot decode 2 channels of 33 bits per sample."}));
 
-} // namespace
+}  // namespace

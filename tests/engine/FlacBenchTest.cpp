@@ -178,4 +178,4 @@ TEST(FlacBench, IsPresent)
     EXPECT_FALSE(ListBenchFiles().empty()) << "no FLAC files under " << BenchFolder();
 }
 
-} // namespace
+}  // namespace

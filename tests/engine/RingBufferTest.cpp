@@ -67,17 +67,17 @@ TEST(RingBuffer, WriteAndReadAcrossTheEndWrapInTwoPieces)
     std::vector<int> dst(6);
     const std::vector<int> head = Sequence(100, 6);
     ring.Write(head.data(), 6);
-    ring.Read(dst.data(), 6, 0); // both positions at 6
+    ring.Read(dst.data(), 6, 0);  // both positions at 6
 
     const std::vector<int> values = Sequence(1, 5);
-    EXPECT_EQ(ring.Write(values.data(), 5), 5u); // slots 6, 7, 0, 1, 2
+    EXPECT_EQ(ring.Write(values.data(), 5), 5u);  // slots 6, 7, 0, 1, 2
     EXPECT_EQ(ring.Readable(0), 5u);
     EXPECT_EQ(ring.Writable(), 2u);
 
     std::vector<int> first(1);
     EXPECT_EQ(ring.Read(first.data(), 1, 0), 1u);
     std::vector<int> rest(4);
-    EXPECT_EQ(ring.Read(rest.data(), 4, 0), 4u); // slots 7, 0, 1, 2
+    EXPECT_EQ(ring.Read(rest.data(), 4, 0), 4u);  // slots 7, 0, 1, 2
     EXPECT_THAT(first, ElementsAre(1));
     EXPECT_THAT(rest, ElementsAre(2, 3, 4, 5));
 
@@ -142,4 +142,4 @@ TEST(RingBuffer, EveryValueCrossesThreadsInOrder)
     EXPECT_EQ(ring.Readable(0), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -283,20 +283,18 @@ TEST_P(EncodeStreamRealTest, WritesConstantBitrateMp3OfTheWholeRing)
         EXPECT_LE(std::abs(facts.samplesPerChannel - nMp3Frames), 3 * nFrameSize);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bitrates, EncodeStreamRealTest,
-                         ::testing::Values(RealCase{11, 2, 44100, 128, 44100, 128, true},
-                                           RealCase{0, 1, 16000, 8, 8000, 8, false},
-                                           RealCase{16, 1, 32000, 320, 32000, 320, true},
-                                           // The encoder's own choices.
-                                           RealCase{11, 1, 8000, 128, 8000, 64, true},
-                                           RealCase{11, 1, 11025, 128, 11025, 64, true},
-                                           RealCase{13, 2, 22050, 192, 22050, 160, true},
-                                           RealCase{16, 2, 16000, 320, 16000, 160, true},
-                                           RealCase{0, 2, 44100, 8, 8000, 8, false}),
-                         [](const ::testing::TestParamInfo<RealCase>& info) {
-                             return std::to_string(info.param.nKbps) + "kbps_" + std::to_string(info.param.nRate) +
-                                    "Hz_" + std::to_string(info.param.nChannels) + "ch";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Bitrates, EncodeStreamRealTest,
+    ::testing::Values(RealCase{11, 2, 44100, 128, 44100, 128, true}, RealCase{0, 1, 16000, 8, 8000, 8, false},
+                      RealCase{16, 1, 32000, 320, 32000, 320, true},
+                      // The encoder's own choices.
+                      RealCase{11, 1, 8000, 128, 8000, 64, true}, RealCase{11, 1, 11025, 128, 11025, 64, true},
+                      RealCase{13, 2, 22050, 192, 22050, 160, true}, RealCase{16, 2, 16000, 320, 16000, 160, true},
+                      RealCase{0, 2, 44100, 8, 8000, 8, false}),
+    [](const ::testing::TestParamInfo<RealCase>& info) {
+        return std::to_string(info.param.nKbps) + "kbps_" + std::to_string(info.param.nRate) + "Hz_" +
+               std::to_string(info.param.nChannels) + "ch";
+    });
 
 TEST_F(EncodeStreamTest, SplitsChannelsScalesSamplesAndEncodesTheShortLastChunk)
 {
@@ -413,12 +411,13 @@ TEST_F(EncodeStreamTest, FailuresPostTheirLineStopTheBatchAndReleaseTheStream)
     {
         const char* pszName;
         std::function<void(EncodeStreamTest&)> fnSetUp;
-        std::string strLine;         // the one error line; "%s" stands for the destination
-        std::string strBox;          // empty: no box
+        std::string strLine;              // the one error line; "%s" stands for the destination
+        std::string strBox;               // empty: no box
         std::vector<std::string> events;  // calls reaching the fake library
         int nResult;
         bool bOutputFile;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"missing library",
          [](EncodeStreamTest& t) { SetEncoderLibraryPath((t.m_dir / "liblame_enc.so").string()); },
@@ -444,6 +443,7 @@ TEST_F(EncodeStreamTest, FailuresPostTheirLineStopTheBatchAndReleaseTheStream)
          },
          "Output file write error", "", {"init", "encode", "deinit", "close", "infotag"}, 1, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
         Release();

@@ -8,8 +8,7 @@
 
 #include "platform/Tick.h"
 
-namespace
-{
+namespace {
 
 std::filesystem::path MakeTempFolder()
 {
@@ -19,9 +18,7 @@ std::filesystem::path MakeTempFolder()
 
 }  // namespace
 
-CPipelineHarness::CPipelineHarness()
-    : m_folder(MakeTempFolder()),
-      m_pQueue(std::make_shared<CMessageQueue>())
+CPipelineHarness::CPipelineHarness() : m_folder(MakeTempFolder()), m_pQueue(std::make_shared<CMessageQueue>())
 {
     m_state.SetMessageTarget(m_pQueue);
     m_state.m_bRunning.store(1);
@@ -43,8 +40,8 @@ CPipelineHarness::~CPipelineHarness()
     std::filesystem::remove_all(m_folder, error);
 }
 
-CConversionTask& CPipelineHarness::PrepareTask(const std::string& strName, const FlacFixtureShape& shape,
-                                               int nOutRate, int nOutChannels)
+CConversionTask& CPipelineHarness::PrepareTask(const std::string& strName, const FlacFixtureShape& shape, int nOutRate,
+                                               int nOutChannels)
 {
     m_task.m_strSource = (m_folder / (strName + ".flac")).string();
     m_task.m_strDest = (m_folder / (strName + ".mp3")).string();

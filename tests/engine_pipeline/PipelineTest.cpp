@@ -21,8 +21,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
 constexpr uint32_t kStageWaitMs = 10000;
 constexpr size_t kMp3FrameSamples = 1152;
@@ -88,15 +87,13 @@ TEST_P(PipelineConversion, ProducesConstantBitrateMp3OfTheResolvedFormat)
     ASSERT_EQ(nOutChannels, c.nExpectedChannels);
 
     CPipelineHarness harness;
-    harness.PrepareTask(c.pszName, ToneSpec(c.nRate, c.nChannels, c.nBits, c.nFrames, 1000.0), nOutRate,
-                        nOutChannels);
+    harness.PrepareTask(c.pszName, ToneSpec(c.nRate, c.nChannels, c.nBits, c.nFrames, 1000.0), nOutRate, nOutChannels);
     EXPECT_EQ(harness.Convert(), 1);
     ASSERT_TRUE(harness.WaitStages(kStageWaitMs));
     EXPECT_EQ(harness.State().m_bRunning.load(), 1);
     EXPECT_TRUE(harness.ErrorLines().empty()) << harness.ErrorLines().front();
-    EXPECT_EQ(harness.Task().m_bDecoding.load() | harness.Task().m_bEffecting.load() |
-                  harness.Task().m_bEncoding.load(),
-              0);
+    EXPECT_EQ(
+        harness.Task().m_bDecoding.load() | harness.Task().m_bEffecting.load() | harness.Task().m_bEncoding.load(), 0);
 
     const Mp3Facts mp3 = InspectMp3(harness.Task().m_strDest);
     ASSERT_TRUE(mp3.opened);
@@ -289,10 +286,11 @@ TEST(PipelineFailure, EffectsChainThatCannotBeBuiltStartsNoEncoder)
 TEST(PipelineFailure, MissingEncoderLibraryStopsTheConversion)
 {
     std::vector<std::string> boxes;
-    const MessageBoxHandler fnPrevious = SetMessageBoxHandler([&](const std::string& strText, const std::string&, unsigned) {
-        boxes.push_back(strText);
-        return IDOK;
-    });
+    const MessageBoxHandler fnPrevious =
+        SetMessageBoxHandler([&](const std::string& strText, const std::string&, unsigned) {
+            boxes.push_back(strText);
+            return IDOK;
+        });
     CPipelineHarness harness;
     SetEncoderLibraryPath((harness.Folder() / "liblame_enc.so").string());
     CConversionTask& task = harness.PrepareTask("long", LongSpec(), 44100, 2);

@@ -96,7 +96,7 @@ TEST(FileList, RenameKeepsToTheFolderAndNeverReplaces)
         const char* newName;
         bool renamed;
     } cases[] = {
-        {"renamed.flac", true}, {"other.flac", false}, {"", false},         {".", false},
+        {"renamed.flac", true}, {"other.flac", false}, {"", false},           {".", false},
         {"..", false},          {"sub/x.flac", false}, {"../up.flac", false}, {"a\\b.flac", true},
     };
     CTempHome home;

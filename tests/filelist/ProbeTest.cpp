@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "tests/support/FlacFixture.h"
@@ -82,6 +82,7 @@ struct ProbeCase
     std::array<const char*, 4> cells;
 };
 
+// clang-format off
 const ProbeCase kProbeCases[] = {
     {"Stereo16", [](const fs::path& d) { return MakeFlac(d, "a.flac", {16, 2, 44100, 2.5}); }, "",
      {"FLAC", "00:00:02", "44100 Hz", "2 (Stereo)"}},
@@ -139,6 +140,7 @@ const ProbeCase kProbeCases[] = {
      },
      "", {"Unknown", "", "", ""}},
 };
+// clang-format on
 
 class ProbeCases : public ProbeTest, public ::testing::WithParamInterface<ProbeCase>
 {
@@ -233,14 +235,10 @@ TEST(DescribeFoundFile, NameFolderTypeAndSize)
         uint8_t code;
         const char* sizeText;
     } cases[] = {
-        {"a.flac", 1048576, "FLAC", 1, "1.00"},
-        {"b.Flac", 0, "FLAC", 1, "0.00"},
-        {"noext", 5242, "NOEXT", 0, "0.00"},
-        {"x.mp3.flac", 3 * 1048576 + 524288, "FLAC", 1, "3.50"},
-        {".flac", 10485, "FLAC", 1, "0.01"},
-        {"dot.", 1, "", 0, "0.00"},
-        {"chanson.flác", 1, "FLÁC", 0, "0.00"},
-        {"back\\slash.wav", 8ull << 40, "WAV", 0, "8388608.00"},
+        {"a.flac", 1048576, "FLAC", 1, "1.00"}, {"b.Flac", 0, "FLAC", 1, "0.00"},
+        {"noext", 5242, "NOEXT", 0, "0.00"},    {"x.mp3.flac", 3 * 1048576 + 524288, "FLAC", 1, "3.50"},
+        {".flac", 10485, "FLAC", 1, "0.01"},    {"dot.", 1, "", 0, "0.00"},
+        {"chanson.flác", 1, "FLÁC", 0, "0.00"}, {"back\\slash.wav", 8ull << 40, "WAV", 0, "8388608.00"},
     };
     for (const auto& c : cases) {
         FoundFile found{c.name, "/music/in/" + c.name, c.size, std::nullopt};

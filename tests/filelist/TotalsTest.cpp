@@ -14,8 +14,12 @@ TEST(FormatHms, WholeSecondsWithUnwrappedHours)
         double seconds;
         const char* text;
     } cases[] = {
-        {0.0, "00:00:00"},        {0.999, "00:00:00"},    {59.99, "00:00:59"},
-        {3661.5, "01:01:01"},     {360000.0, "100:00:00"}, {-1e-9, "00:00:00"},
+        {0.0, "00:00:00"},
+        {0.999, "00:00:00"},
+        {59.99, "00:00:59"},
+        {3661.5, "01:01:01"},
+        {360000.0, "100:00:00"},
+        {-1e-9, "00:00:00"},
         // Longer than an int of seconds holds (36-bit sample counts at 1 Hz).
         {68719476735.0, "19088743:32:15"},
         {std::numeric_limits<double>::infinity(), "5124095576030431:00:15"},
@@ -57,8 +61,10 @@ TEST(ToUpperUtf8, UpperCasesEveryScriptAndKeepsBadBytes)
     EXPECT_EQ(ToUpperUtf8("flác"), "FLÁC");
     EXPECT_EQ(ToUpperUtf8("ñandú-ø"), "ÑANDÚ-Ø");
     EXPECT_EQ(ToUpperUtf8("音楽"), "音楽");
+    // clang-format off
     EXPECT_EQ(ToUpperUtf8("a\xff" "b\xc3"), "A\xff" "B\xc3");
     EXPECT_EQ(ToUpperUtf8("\xc0\xaf" "x"), "\xc0\xaf" "X") << "overlong sequences are not decoded";
+    // clang-format on
 }
 
 }  // namespace

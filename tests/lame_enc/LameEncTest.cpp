@@ -99,18 +99,18 @@ TEST(EncoderConfigTest, FieldsSitAtTheirOffsets)
         size_t nExpected;
     };
     const Field fields[] = {
-        {offsetof(EncoderConfig, configKind), 0},        {offsetof(EncoderConfig, recordVersion), 4},
-        {offsetof(EncoderConfig, recordSize), 8},        {offsetof(EncoderConfig, sampleRate), 12},
-        {offsetof(EncoderConfig, outputRate), 16},       {offsetof(EncoderConfig, mode), 20},
-        {offsetof(EncoderConfig, bitrate), 24},          {offsetof(EncoderConfig, maxBitrate), 28},
-        {offsetof(EncoderConfig, preset), 32},           {offsetof(EncoderConfig, mpegVersion), 36},
-        {offsetof(EncoderConfig, psyModel), 40},         {offsetof(EncoderConfig, emphasis), 44},
-        {offsetof(EncoderConfig, privateBit), 48},       {offsetof(EncoderConfig, crc), 52},
-        {offsetof(EncoderConfig, copyright), 56},        {offsetof(EncoderConfig, original), 60},
-        {offsetof(EncoderConfig, writeVbrHeader), 64},   {offsetof(EncoderConfig, enableVbr), 68},
-        {offsetof(EncoderConfig, vbrQuality), 72},       {offsetof(EncoderConfig, averageBitrate), 76},
-        {offsetof(EncoderConfig, vbrMethod), 80},        {offsetof(EncoderConfig, disableReservoir), 84},
-        {offsetof(EncoderConfig, strictIso), 88},        {offsetof(EncoderConfig, quality), 92},
+        {offsetof(EncoderConfig, configKind), 0},      {offsetof(EncoderConfig, recordVersion), 4},
+        {offsetof(EncoderConfig, recordSize), 8},      {offsetof(EncoderConfig, sampleRate), 12},
+        {offsetof(EncoderConfig, outputRate), 16},     {offsetof(EncoderConfig, mode), 20},
+        {offsetof(EncoderConfig, bitrate), 24},        {offsetof(EncoderConfig, maxBitrate), 28},
+        {offsetof(EncoderConfig, preset), 32},         {offsetof(EncoderConfig, mpegVersion), 36},
+        {offsetof(EncoderConfig, psyModel), 40},       {offsetof(EncoderConfig, emphasis), 44},
+        {offsetof(EncoderConfig, privateBit), 48},     {offsetof(EncoderConfig, crc), 52},
+        {offsetof(EncoderConfig, copyright), 56},      {offsetof(EncoderConfig, original), 60},
+        {offsetof(EncoderConfig, writeVbrHeader), 64}, {offsetof(EncoderConfig, enableVbr), 68},
+        {offsetof(EncoderConfig, vbrQuality), 72},     {offsetof(EncoderConfig, averageBitrate), 76},
+        {offsetof(EncoderConfig, vbrMethod), 80},      {offsetof(EncoderConfig, disableReservoir), 84},
+        {offsetof(EncoderConfig, strictIso), 88},      {offsetof(EncoderConfig, quality), 92},
         {offsetof(EncoderConfig, reserved), 94},
     };
     for (const Field& field : fields)
@@ -230,8 +230,7 @@ TEST_F(LameEncTest, TagsAreKeptPerHandleAfterCloseAndForTheLastClosedStream)
                         {MakeConfig(22050, kEncoderModeStereo, 64), 2, m_dir / "stereo22k.mp3"}};
     for (Stream& s : streams) {
         ASSERT_EQ(InitStream(s.config, s.nChunk, s.nOutput, s.hStream), kEncoderOk);
-        EncodeSine(s.hStream, s.config.sampleRate, s.nChannels, s.nChunk, s.nOutput, s.config.sampleRate / 2,
-                   s.path);
+        EncodeSine(s.hStream, s.config.sampleRate, s.nChannels, s.nChunk, s.nOutput, s.config.sampleRate / 2, s.path);
     }
     // Closed in order, tagged out of order, each with its own tag.
     for (const Stream& s : streams)
@@ -271,7 +270,11 @@ TEST_F(LameEncTest, RejectsRecordsAndValuesItDoesNotSupport)
         {"rate 44000", [](EncoderConfig& c) { c.sampleRate = 44000; }, kEncoderBadParameter},
         {"rate 96000", [](EncoderConfig& c) { c.sampleRate = 96000; }, kEncoderBadParameter},
         {"output rate 44000", [](EncoderConfig& c) { c.outputRate = 44000; }, kEncoderBadParameter},
-        {"320 kbit/s at 8 kHz out", [](EncoderConfig& c) { c.outputRate = 8000; c.bitrate = 320; },
+        {"320 kbit/s at 8 kHz out",
+         [](EncoderConfig& c) {
+             c.outputRate = 8000;
+             c.bitrate = 320;
+         },
          kEncoderBadParameter},
         {"mode 2", [](EncoderConfig& c) { c.mode = 2; }, kEncoderBadParameter},
         {"mode -1", [](EncoderConfig& c) { c.mode = -1; }, kEncoderBadParameter},
@@ -304,18 +307,18 @@ TEST_F(LameEncTest, RejectsNullPointersBadHandlesAndOversizedChunks)
     const EncoderConfig config = MakeConfig(44100, kEncoderModeStereo, 128);
     uint32_t nChunk = 0, nOutput = 0;
     EncoderStream hStream = 0;
-    EXPECT_EQ(beInitStream(nullptr, &nChunk, &nOutput, &hStream, 0, 0, "", "", "", "", "", "", "", 0, 0, 30, 5,
-                           16000, 2400),
-              kEncoderBadArgument);
-    EXPECT_EQ(beInitStream(&config, nullptr, &nOutput, &hStream, 0, 0, "", "", "", "", "", "", "", 0, 0, 30, 5,
-                           16000, 2400),
-              kEncoderBadArgument);
-    EXPECT_EQ(beInitStream(&config, &nChunk, nullptr, &hStream, 0, 0, "", "", "", "", "", "", "", 0, 0, 30, 5,
-                           16000, 2400),
-              kEncoderBadArgument);
-    EXPECT_EQ(beInitStream(&config, &nChunk, &nOutput, nullptr, 0, 0, "", "", "", "", "", "", "", 0, 0, 30, 5,
-                           16000, 2400),
-              kEncoderBadArgument);
+    EXPECT_EQ(
+        beInitStream(nullptr, &nChunk, &nOutput, &hStream, 0, 0, "", "", "", "", "", "", "", 0, 0, 30, 5, 16000, 2400),
+        kEncoderBadArgument);
+    EXPECT_EQ(
+        beInitStream(&config, nullptr, &nOutput, &hStream, 0, 0, "", "", "", "", "", "", "", 0, 0, 30, 5, 16000, 2400),
+        kEncoderBadArgument);
+    EXPECT_EQ(
+        beInitStream(&config, &nChunk, nullptr, &hStream, 0, 0, "", "", "", "", "", "", "", 0, 0, 30, 5, 16000, 2400),
+        kEncoderBadArgument);
+    EXPECT_EQ(
+        beInitStream(&config, &nChunk, &nOutput, nullptr, 0, 0, "", "", "", "", "", "", "", 0, 0, 30, 5, 16000, 2400),
+        kEncoderBadArgument);
 
     ASSERT_EQ(InitStream(config, nChunk, nOutput, hStream), kEncoderOk);
     std::vector<float> samples(nChunk);
@@ -330,9 +333,9 @@ TEST_F(LameEncTest, RejectsNullPointersBadHandlesAndOversizedChunks)
               kEncoderBadArgument);
     EXPECT_EQ(beEncodeChunkFloatS16NI(hStream, nPerChannel, samples.data(), samples.data(), output.data(), nullptr),
               kEncoderBadArgument);
-    EXPECT_EQ(beEncodeChunkFloatS16NI(hStream, nPerChannel + 1, samples.data(), samples.data(), output.data(),
-                                      &nWritten),
-              kEncoderBadArgument);  // more than the output buffer is sized for
+    EXPECT_EQ(
+        beEncodeChunkFloatS16NI(hStream, nPerChannel + 1, samples.data(), samples.data(), output.data(), &nWritten),
+        kEncoderBadArgument);  // more than the output buffer is sized for
     EXPECT_EQ(beDeinitStream(hStream, nullptr, &nWritten), kEncoderBadArgument);
     EXPECT_EQ(beDeinitStream(hStream, output.data(), nullptr), kEncoderBadArgument);
     EXPECT_EQ(beWriteInfoTag(hStream, nullptr), kEncoderBadArgument);

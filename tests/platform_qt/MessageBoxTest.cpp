@@ -42,9 +42,8 @@ TEST(QtMessageBoxes, AWorkersBoxIsAnsweredOnTheUserInterfaceThread)
 TEST(QtMessageBoxes, TheScriptIsRemovedWithItsObject)
 {
     TestApplication();
-    const MessageBoxHandler previous = SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) {
-        return 99;
-    });
+    const MessageBoxHandler previous =
+        SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return 99; });
     {
         CScriptedMessageBoxes boxes;
         EXPECT_EQ(ShowMessageBox("Reset ALL Options, Are You Sure?", "", MB_YESNO | MB_ICONWARNING), IDYES);
@@ -85,7 +84,7 @@ TEST(QtMessageBoxes, RealBoxesMapButtonsIconsAndResults)
         {MB_YESNO | MB_ICONQUESTION, QMessageBox::No, IDNO, QMessageBox::Question},
         {MB_YESNO | MB_ICONWARNING, QMessageBox::Yes, IDYES, QMessageBox::Warning},
         {MB_YESNOCANCEL | MB_ICONINFORMATION, QMessageBox::Cancel, IDCANCEL, QMessageBox::Information},
-        {MB_YESNO, QMessageBox::NoButton, IDNO, QMessageBox::NoIcon},        // closed without a button
+        {MB_YESNO, QMessageBox::NoButton, IDNO, QMessageBox::NoIcon},  // closed without a button
         {MB_OKCANCEL, QMessageBox::NoButton, IDCANCEL, QMessageBox::NoIcon},
     };
     for (const Case& c : cases) {

@@ -193,8 +193,8 @@ TEST_F(MessageWindowTest, RunOnWindowThreadRunsThereAndWaits)
     std::atomic<bool> bReturned{false};
     std::thread worker([&] {
         EXPECT_FALSE(window.IsWindowThread());
-        EXPECT_TRUE(window.RunOnWindowThread(
-            [&] { bRanOnUiThread = QThread::currentThread() == TestApplication().thread(); }));
+        EXPECT_TRUE(
+            window.RunOnWindowThread([&] { bRanOnUiThread = QThread::currentThread() == TestApplication().thread(); }));
         EXPECT_TRUE(bRanOnUiThread.load());
         bReturned = true;
     });

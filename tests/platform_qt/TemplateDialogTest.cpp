@@ -29,24 +29,17 @@ bool HasKind(QWidget* pWidget, ControlKind kind)
     switch (kind) {
     case ControlKind::Static:
     case ControlKind::Hyperlink:
-    case ControlKind::Icon:
-        return qobject_cast<QLabel*>(pWidget) != nullptr;
-    case ControlKind::GroupBox:
-        return qobject_cast<QGroupBox*>(pWidget) != nullptr;
+    case ControlKind::Icon: return qobject_cast<QLabel*>(pWidget) != nullptr;
+    case ControlKind::GroupBox: return qobject_cast<QGroupBox*>(pWidget) != nullptr;
     case ControlKind::Button:
         return qobject_cast<QPushButton*>(pWidget) && !qobject_cast<QPushButton*>(pWidget)->isDefault();
     case ControlKind::DefaultButton:
         return qobject_cast<QPushButton*>(pWidget) && qobject_cast<QPushButton*>(pWidget)->isDefault();
-    case ControlKind::CheckBox:
-        return qobject_cast<QCheckBox*>(pWidget) != nullptr;
-    case ControlKind::Edit:
-        return qobject_cast<QLineEdit*>(pWidget) != nullptr;
-    case ControlKind::ComboBox:
-        return qobject_cast<QComboBox*>(pWidget) != nullptr;
-    case ControlKind::ProgressBar:
-        return qobject_cast<QProgressBar*>(pWidget) != nullptr;
-    case ControlKind::ReportList:
-        return qobject_cast<QTreeWidget*>(pWidget) != nullptr;
+    case ControlKind::CheckBox: return qobject_cast<QCheckBox*>(pWidget) != nullptr;
+    case ControlKind::Edit: return qobject_cast<QLineEdit*>(pWidget) != nullptr;
+    case ControlKind::ComboBox: return qobject_cast<QComboBox*>(pWidget) != nullptr;
+    case ControlKind::ProgressBar: return qobject_cast<QProgressBar*>(pWidget) != nullptr;
+    case ControlKind::ReportList: return qobject_cast<QTreeWidget*>(pWidget) != nullptr;
     }
     return false;
 }
@@ -61,9 +54,9 @@ TEST(DialogUnits, ConvertWithRoundingToTheNearestPixel)
     };
     const Case cases[] = {
         {{0, 0, 4, 8}, {6, 13}, {0, 0, 6, 13}},
-        {{7, 4, 354, 48}, {6, 13}, {11, 7, 531, 78}},   // 10.5 -> 11, 6.5 -> 7
-        {{1, 1, 3, 5}, {7, 16}, {2, 2, 5, 10}},         // 1.75 -> 2, 2 -> 2, 5.25 -> 5, 10
-        {{601, 388, 1, 3}, {8, 17}, {1202, 825, 2, 6}}, // 824.5 -> 825, 6.375 -> 6
+        {{7, 4, 354, 48}, {6, 13}, {11, 7, 531, 78}},    // 10.5 -> 11, 6.5 -> 7
+        {{1, 1, 3, 5}, {7, 16}, {2, 2, 5, 10}},          // 1.75 -> 2, 2 -> 2, 5.25 -> 5, 10
+        {{601, 388, 1, 3}, {8, 17}, {1202, 825, 2, 6}},  // 824.5 -> 825, 6.375 -> 6
     };
     for (const Case& c : cases)
         EXPECT_EQ(MapDialogRect(c.rect, c.base), c.expected) << c.rect.x << "," << c.rect.y;
@@ -246,9 +239,7 @@ TEST(TemplateDialog, ButtonsRouteToOnCommandAndEndTheModalRun)
     };
     for (const Case c : {Case{IDC_OK, IDOK}, Case{IDC_CANCEL, IDCANCEL}, Case{IDC_RESET, 42}}) {
         CRecordingDialog dlg(IDD_OPTIONS);
-        dlg.fnInit = [&] {
-            QTimer::singleShot(0, &dlg, [&] { dlg.GetDlgItemAs<QPushButton>(c.nButton)->click(); });
-        };
+        dlg.fnInit = [&] { QTimer::singleShot(0, &dlg, [&] { dlg.GetDlgItemAs<QPushButton>(c.nButton)->click(); }); };
         EXPECT_EQ(dlg.DoModal(), c.nResult) << c.nButton;
         EXPECT_EQ(dlg.commands, std::vector<int>{c.nButton});
         EXPECT_EQ(dlg.nInitCount, 1);

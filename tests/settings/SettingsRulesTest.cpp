@@ -22,11 +22,10 @@ TEST_P(ResolveRate, GivesTheTableRate)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResolveRate,
                          ::testing::Values(RateCase{0, 48000, 44100}, RateCase{0, 192000, 44100},
-                                           RateCase{0, 44100, 44100}, RateCase{0, 8000, 8000},
-                                           RateCase{0, 7000, 8000}, RateCase{0, 22050, 22050},
-                                           RateCase{0, 23000, 24000}, RateCase{0, 11026, 12000},
-                                           RateCase{5, 48000, 22050}, RateCase{1, 96000, 8000},
-                                           RateCase{8, 8000, 44100},
+                                           RateCase{0, 44100, 44100}, RateCase{0, 8000, 8000}, RateCase{0, 7000, 8000},
+                                           RateCase{0, 22050, 22050}, RateCase{0, 23000, 24000},
+                                           RateCase{0, 11026, 12000}, RateCase{5, 48000, 22050},
+                                           RateCase{1, 96000, 8000}, RateCase{8, 8000, 44100},
                                            // Outside the table: Automatic.
                                            RateCase{9, 22050, 22050}, RateCase{-1, 48000, 44100}));
 

@@ -83,17 +83,16 @@ TEST_P(SettingsRoundTrip, SavedValuesLoadUnchanged)
     EXPECT_TRUE(m_boxes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, SettingsRoundTrip,
-    ::testing::Values(RoundTripCase{"Plain", "/home/u/Music/", 11, 0, 0},
-                      RoundTripCase{"Extremes", "/x/", 16, 2, 8},
-                      RoundTripCase{"OutOfRange", "/x/", -1, 3, 12},
-                      RoundTripCase{"Empty", "", 0, 1, 1},
-                      RoundTripCase{"IniSyntaxInPath", "/a=b/[MP3]/;c/#d/", 5, 1, 3},
-                      RoundTripCase{"OuterBlanks", "  /music with blanks/  ", 7, 0, 4},
-                      RoundTripCase{"Unicode", "/home/u/Musik/Björk – Homogenic/", 12, 0, 0},
-                      RoundTripCase{"LineBreakInPath", "/odd\nLameBits=3/", 9, 0, 0}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Values, SettingsRoundTrip,
+                         ::testing::Values(RoundTripCase{"Plain", "/home/u/Music/", 11, 0, 0},
+                                           RoundTripCase{"Extremes", "/x/", 16, 2, 8},
+                                           RoundTripCase{"OutOfRange", "/x/", -1, 3, 12},
+                                           RoundTripCase{"Empty", "", 0, 1, 1},
+                                           RoundTripCase{"IniSyntaxInPath", "/a=b/[MP3]/;c/#d/", 5, 1, 3},
+                                           RoundTripCase{"OuterBlanks", "  /music with blanks/  ", 7, 0, 4},
+                                           RoundTripCase{"Unicode", "/home/u/Musik/Björk – Homogenic/", 12, 0, 0},
+                                           RoundTripCase{"LineBreakInPath", "/odd\nLameBits=3/", 9, 0, 0}),
+                         [](const auto& info) { return info.param.name; });
 
 struct LoadCase
 {
@@ -157,8 +156,18 @@ TEST_F(SettingsTest, LongDesDirIsCutTo1023Characters)
         {std::string(1023, 'a'), std::string(1023, 'a')},
         {std::string(5000, 'b'), std::string(1023, 'b')},
         // Characters, not bytes: a two-byte sequence is never split.
-        {[] { std::string s; for (int i = 0; i < 1100; ++i) s += "é"; return s; }(),
-         [] { std::string s; for (int i = 0; i < 1023; ++i) s += "é"; return s; }()},
+        {[] {
+             std::string s;
+             for (int i = 0; i < 1100; ++i)
+                 s += "é";
+             return s;
+         }(),
+         [] {
+             std::string s;
+             for (int i = 0; i < 1023; ++i)
+                 s += "é";
+             return s;
+         }()},
     };
     for (const auto& c : cases) {
         WriteText(ConfigFile(), "[OUTPUT]\nDesDir=" + c.value + "\n");
@@ -294,7 +303,8 @@ TEST_F(SettingsTest, WritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace)
     const fs::perms open = fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write);
     fs::permissions(m_home.Path(), open);
     fs::permissions(m_home.Path() / ".config", open);
-    fs::permissions(ConfigFile(), fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    fs::permissions(ConfigFile(),
+                    fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
     fs::permissions(SettingsFolder(), open & ~fs::perms::owner_write);
     g_settings.bitrateIndex = 9;
     g_settings.outputFolder = "/music/";
@@ -313,7 +323,8 @@ TEST_F(SettingsTest, WritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace)
 
     ASSERT_TRUE(WIFEXITED(nStatus));
     EXPECT_EQ(WEXITSTATUS(nStatus), 10) << "10: saved, no message box";
-    EXPECT_EQ(NonBlankLines(ConfigFile()), "[OUTPUT]\nDesDir=/music/\n[MP3]\nLameBits=9\nLameChannel=0\nFreq=0\nCopyTags=1\n");
+    EXPECT_EQ(NonBlankLines(ConfigFile()),
+              "[OUTPUT]\nDesDir=/music/\n[MP3]\nLameBits=9\nLameChannel=0\nFreq=0\nCopyTags=1\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(SettingsFolder()), fs::directory_iterator()), 1);
 }
 

@@ -49,11 +49,11 @@ protected:
     SettingsTest()
     {
         g_settings = ConversionSettings{};
-        m_fnOldHandler = SetMessageBoxHandler([this](const std::string& strText, const std::string& strCaption,
-                                                     unsigned nType) {
-            m_boxes.push_back({strText, strCaption, nType});
-            return IDOK;
-        });
+        m_fnOldHandler =
+            SetMessageBoxHandler([this](const std::string& strText, const std::string& strCaption, unsigned nType) {
+                m_boxes.push_back({strText, strCaption, nType});
+                return IDOK;
+            });
     }
     ~SettingsTest() override
     {

@@ -19,8 +19,9 @@ struct IteratorDeleter
 bool AppendComments(FLAC__StreamMetadata* pBlock, const std::vector<std::string>& comments)
 {
     for (const std::string& strComment : comments) {
-        FLAC__StreamMetadata_VorbisComment_Entry entry{static_cast<FLAC__uint32>(strComment.size()),
-                                                       reinterpret_cast<FLAC__byte*>(const_cast<char*>(strComment.data()))};
+        FLAC__StreamMetadata_VorbisComment_Entry entry{
+            static_cast<FLAC__uint32>(strComment.size()),
+            reinterpret_cast<FLAC__byte*>(const_cast<char*>(strComment.data()))};
         if (!FLAC__metadata_object_vorbiscomment_append_comment(pBlock, entry, true))
             return false;
     }

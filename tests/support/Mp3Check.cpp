@@ -142,8 +142,7 @@ Id3Facts InspectId3(const std::string& strPath)
     mpg123_framebyframe_next(pHandle.get());
     mpg123_id3v1* pV1 = nullptr;
     mpg123_id3v2* pV2 = nullptr;
-    if (!(mpg123_meta_check(pHandle.get()) & MPG123_ID3) || mpg123_id3(pHandle.get(), &pV1, &pV2) != MPG123_OK ||
-        !pV2)
+    if (!(mpg123_meta_check(pHandle.get()) & MPG123_ID3) || mpg123_id3(pHandle.get(), &pV1, &pV2) != MPG123_OK || !pV2)
         return facts;
     facts.hasId3v2 = true;
     facts.version = pV2->version;

@@ -44,14 +44,18 @@ TEST(Mp3FieldsFromFlac, FoldsTotalsAndLeavesLoudnessOut)
         std::vector<std::string> flac;
         std::vector<std::string> mp3;
     } kCases[] = {
-        {"track and disc totals", {"TRACKNUMBER=3", "TRACKTOTAL=12", "DISCNUMBER=1", "DISCTOTAL=2"},
+        {"track and disc totals",
+         {"TRACKNUMBER=3", "TRACKTOTAL=12", "DISCNUMBER=1", "DISCTOTAL=2"},
          {"DISCNUMBER=1/2", "TRACKNUMBER=3/12"}},
-        {"other names of the totals", {"TRACKNUMBER=3", "TOTALTRACKS=12", "DISCNUMBER=2", "TOTALDISCS=3"},
+        {"other names of the totals",
+         {"TRACKNUMBER=3", "TOTALTRACKS=12", "DISCNUMBER=2", "TOTALDISCS=3"},
          {"DISCNUMBER=2/3", "TRACKNUMBER=3/12"}},
-        {"a number that has its total keeps the field", {"TRACKNUMBER=3/12", "TRACKTOTAL=13"},
+        {"a number that has its total keeps the field",
+         {"TRACKNUMBER=3/12", "TRACKTOTAL=13"},
          {"TRACKNUMBER=3/12", "TRACKTOTAL=13"}},
         {"a total without a number stays", {"TRACKTOTAL=12"}, {"TRACKTOTAL=12"}},
-        {"loudness of the source", {"REPLAYGAIN_TRACK_GAIN=-6.50 dB", "REPLAYGAIN_ALBUM_PEAK=0.98", "TITLE=x"},
+        {"loudness of the source",
+         {"REPLAYGAIN_TRACK_GAIN=-6.50 dB", "REPLAYGAIN_ALBUM_PEAK=0.98", "TITLE=x"},
          {"TITLE=x"}},
         {"several values", {"ARTIST=A", "ARTIST=B"}, {"ARTIST=A", "ARTIST=B"}},
     };

@@ -2,9 +2,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -21,8 +21,7 @@ namespace fs = std::filesystem;
 TEST_F(MainWindowTest, DeleteSelectAllAndRemoveAllKeepTotalsAndPanesRight)
 {
     OpenWindow();
-    Load({WriteFlac("a.flac", 44100, 2, 16, 44100), WriteFlac("b.flac", 44100, 2, 16, 88200),
-          WriteText("c.flac")});
+    Load({WriteFlac("a.flac", 44100, 2, 16, 44100), WriteFlac("b.flac", 44100, 2, 16, 88200), WriteText("c.flac")});
 
     PressKey(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(List().GetItemCount(RC_ITEM_SELECTED), 3);
@@ -223,10 +222,18 @@ TEST_F(MainWindowTest, OpenWithoutAnApplicationForTheTypeSaysSo)
         bool bOpens;
     } cases[] = {
         {"nothing installed", {}, false},
-        {"an application for the type", {{"XDG_DATA_DIRS/applications/player.desktop", DesktopEntry("audio/flac;", "true %U")}}, true},
-        {"an application for an alias", {{"XDG_DATA_HOME/applications/player.desktop", DesktopEntry("audio/x-flac", "\"/bin/true\" %f")}}, true},
-        {"its program is missing", {{"XDG_DATA_HOME/applications/player.desktop", DesktopEntry("audio/flac;", "kestrune-no-such-player %f")}}, false},
-        {"hidden", {{"XDG_DATA_HOME/applications/player.desktop", DesktopEntry("audio/flac;", "true", "Hidden=true\n")}}, false},
+        {"an application for the type",
+         {{"XDG_DATA_DIRS/applications/player.desktop", DesktopEntry("audio/flac;", "true %U")}},
+         true},
+        {"an application for an alias",
+         {{"XDG_DATA_HOME/applications/player.desktop", DesktopEntry("audio/x-flac", "\"/bin/true\" %f")}},
+         true},
+        {"its program is missing",
+         {{"XDG_DATA_HOME/applications/player.desktop", DesktopEntry("audio/flac;", "kestrune-no-such-player %f")}},
+         false},
+        {"hidden",
+         {{"XDG_DATA_HOME/applications/player.desktop", DesktopEntry("audio/flac;", "true", "Hidden=true\n")}},
+         false},
         {"its association removed",
          {{"XDG_DATA_DIRS/applications/player.desktop", DesktopEntry("audio/flac;", "true")},
           {".config/mimeapps.list", "[Removed Associations]\naudio/flac=player.desktop;\n"}},
@@ -280,8 +287,8 @@ TEST_F(MainWindowTest, PropertiesWithoutAFileManagerShowOurOwnWindow)
     QDialog* pProperties = nullptr;
     ASSERT_TRUE(PumpEventsUntil([&] {
         for (QWidget* pWidget : QApplication::topLevelWidgets())
-            if (auto* pDialog = qobject_cast<QDialog*>(pWidget); pDialog && pDialog->isVisible() &&
-                                                                  pDialog->windowTitle().endsWith(" Properties"))
+            if (auto* pDialog = qobject_cast<QDialog*>(pWidget);
+                pDialog && pDialog->isVisible() && pDialog->windowTitle().endsWith(" Properties"))
                 pProperties = pDialog;
         return pProperties != nullptr;
     }));

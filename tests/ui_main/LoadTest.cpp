@@ -2,8 +2,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTest>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -95,9 +95,8 @@ TEST_F(MainWindowTest, LoadFillsRowsTotalsAndPanesAndSortsByName)
     EXPECT_EQ(ColumnTexts(COLUMN_NAME).count("b-44k.flac"), 2);
     EXPECT_EQ(Dlg().Totals().fileCount, 5);
     EXPECT_DOUBLE_EQ(Dlg().Totals().seconds, 5.5);
-    EXPECT_TRUE(PumpEventsUntil([&] {
-        return Dlg().StatusBar().PaneText(0) == QString::fromStdString(Dlg().Totals().ListText());
-    }));
+    EXPECT_TRUE(PumpEventsUntil(
+        [&] { return Dlg().StatusBar().PaneText(0) == QString::fromStdString(Dlg().Totals().ListText()); }));
 }
 
 // A probe message box that is answered only after the test has looked at the
@@ -113,20 +112,19 @@ TEST_F(MainWindowTest, SlowLoadShowsWaitWindowAndCancelKeepsTheRowsSoFar)
     bool bWaitShown = false;
     QString strWaitCaption, strTitle;
     int nRowsBeforeDelete = -1, nRowsAfterDelete = -1;
-    const MessageBoxHandler fnPrevious =
-        InstallQtMessageBoxes([&](const QString&, const QString&, unsigned) {
-            bWaitShown = PumpEventsUntil([&] { return Dlg().WaitWindow().isVisible(); }, 5000);
-            strWaitCaption = Dlg().WaitWindow().windowTitle();
-            strTitle = Dlg().windowTitle();
-            // Rows neither vanish under a running load nor get counted twice.
-            Select({"0-earlier.flac"});
-            nRowsBeforeDelete = List().GetItemCount();
-            Dlg().OnCommand(ID_REMOVE_SELECTED);
-            nRowsAfterDelete = List().GetItemCount();
-            Dlg().OnCommand(ID_SELECT_ALL);
-            QTest::mouseClick(Dlg().WaitWindow().GetDlgItem(IDC_PROCESSING_CANCEL), Qt::LeftButton);
-            return int(IDOK);
-        });
+    const MessageBoxHandler fnPrevious = InstallQtMessageBoxes([&](const QString&, const QString&, unsigned) {
+        bWaitShown = PumpEventsUntil([&] { return Dlg().WaitWindow().isVisible(); }, 5000);
+        strWaitCaption = Dlg().WaitWindow().windowTitle();
+        strTitle = Dlg().windowTitle();
+        // Rows neither vanish under a running load nor get counted twice.
+        Select({"0-earlier.flac"});
+        nRowsBeforeDelete = List().GetItemCount();
+        Dlg().OnCommand(ID_REMOVE_SELECTED);
+        nRowsAfterDelete = List().GetItemCount();
+        Dlg().OnCommand(ID_SELECT_ALL);
+        QTest::mouseClick(Dlg().WaitWindow().GetDlgItem(IDC_PROCESSING_CANCEL), Qt::LeftButton);
+        return int(IDOK);
+    });
     Load(paths);
     SetMessageBoxHandler(fnPrevious);
 

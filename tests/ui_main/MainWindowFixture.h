@@ -1,8 +1,8 @@
 #pragma once
 #include <QString>
 #include <QStringList>
-#include <gtest/gtest.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 #include <string>

@@ -130,6 +130,7 @@ TEST_F(MainWindowTest, RightClickOnARowOffersTheContextMenuAndNothingBelowTheRow
     ASSERT_EQ(m_pBoxes->Asked().size(), 1u);
     EXPECT_EQ(m_pBoxes->Asked()[0].strText, "File NOT Found!  Remove It from the List?");
 
-    const PopupSeen below = UsePopup([&] { RightClick(List().viewport(), QPoint(10, List().viewport()->height() - 5)); });
+    const PopupSeen below =
+        UsePopup([&] { RightClick(List().viewport(), QPoint(10, List().viewport()->height() - 5)); });
     EXPECT_FALSE(below.bShown);
 }

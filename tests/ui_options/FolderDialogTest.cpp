@@ -93,8 +93,7 @@ protected:
 class FolderDialogTest : public testing::Test
 {
 protected:
-    FolderDialogTest()
-        : m_strFolder(QString::fromStdString(m_home.MakeDir("music/out").string()))
+    FolderDialogTest() : m_strFolder(QString::fromStdString(m_home.MakeDir("music/out").string()))
     {
         TestApplication();
         m_home.MakeDir("music/out/sub");
@@ -113,8 +112,8 @@ TEST_F(FolderDialogTest, OpensAtInitialFolderAndReturnsIt)
     WhenChooserShown([&](QFileDialog& chooser) {
         strTitle = chooser.windowTitle();
         strOpenedAt = chooser.directory().absolutePath();
-        bDirectoriesOnly = chooser.fileMode() == QFileDialog::Directory &&
-                           chooser.testOption(QFileDialog::ShowDirsOnly);
+        bDirectoriesOnly =
+            chooser.fileMode() == QFileDialog::Directory && chooser.testOption(QFileDialog::ShowDirsOnly);
         Accept(chooser);
     });
     EXPECT_EQ(dlg.DoModal(), 1);

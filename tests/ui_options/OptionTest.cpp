@@ -82,7 +82,8 @@ struct StoredSettings
 
 void PrintTo(const StoredSettings& s, std::ostream* pOut)
 {
-    *pOut << "{" << s.outputFolder << ", " << s.frequencyIndex << ", " << s.channelMode << ", " << s.bitrateIndex << "}";
+    *pOut << "{" << s.outputFolder << ", " << s.frequencyIndex << ", " << s.channelMode << ", " << s.bitrateIndex
+          << "}";
 }
 
 class OptionTest : public testing::Test
@@ -333,10 +334,9 @@ TEST_F(OptionResetTest, YesDeletesFileAndRestoresDefaultsAtOnce)
                   Combo(dlg, IDC_CHANNEL_MODE).setCurrentIndex(2);
                   Click(dlg, IDC_RESET);
                   EXPECT_TRUE(dlg.isVisible());
-                  shownAfterReset = {dlg.GetDlgItemText(IDC_OUTPUT_FOLDER).toStdString(),
-                                     Combo(dlg, IDC_FREQUENCY).currentIndex(),
-                                     Combo(dlg, IDC_CHANNEL_MODE).currentIndex(),
-                                     Combo(dlg, IDC_BITRATE).currentIndex()};
+                  shownAfterReset = {
+                      dlg.GetDlgItemText(IDC_OUTPUT_FOLDER).toStdString(), Combo(dlg, IDC_FREQUENCY).currentIndex(),
+                      Combo(dlg, IDC_CHANNEL_MODE).currentIndex(), Combo(dlg, IDC_BITRATE).currentIndex()};
                   // The lists are rebuilt, not appended to.
                   EXPECT_EQ(Items(Combo(dlg, IDC_BITRATE)), kBitrateTexts);
                   EXPECT_EQ(dlg.GetDlgItemText(IDC_THIRD_LABEL), "Bits per Second:");

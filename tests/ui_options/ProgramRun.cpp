@@ -8,10 +8,7 @@
 
 namespace fs = std::filesystem;
 
-CProgramRun::CProgramRun(const fs::path& program)
-    : m_program(program)
-{
-}
+CProgramRun::CProgramRun(const fs::path& program) : m_program(program) {}
 
 CProgramRun::~CProgramRun()
 {

@@ -4,8 +4,7 @@
 
 namespace fs = std::filesystem;
 
-CTempRuntimeDir::CTempRuntimeDir(const fs::path& parent)
-    : m_path(parent / "run")
+CTempRuntimeDir::CTempRuntimeDir(const fs::path& parent) : m_path(parent / "run")
 {
     fs::create_directories(m_path);
     fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::replace);

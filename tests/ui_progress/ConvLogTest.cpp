@@ -74,8 +74,11 @@ TEST_F(ConvLogTest, TextColourByKindOnStripedRows)
     };
     const QColor defaultText = m_list.palette().color(QPalette::Text);
     const Case cases[] = {
-        {LOG_INFO, QColor(0, 0, 255)},  {LOG_WARNING, QColor(153, 0, 0)}, {LOG_ERROR, QColor(255, 0, 0)},
-        {LOG_INFO, QColor(0, 0, 255)},  {7, defaultText},
+        {LOG_INFO, QColor(0, 0, 255)},
+        {LOG_WARNING, QColor(153, 0, 0)},
+        {LOG_ERROR, QColor(255, 0, 0)},
+        {LOG_INFO, QColor(0, 0, 255)},
+        {7, defaultText},
     };
     for (const Case& c : cases)
         m_log.AddLine(QStringLiteral("line"), c.nKind);

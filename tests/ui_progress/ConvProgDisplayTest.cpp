@@ -136,8 +136,8 @@ TEST_F(ConvProgDisplayTest, ResizingFollowsTheAnchors)
     CConvProg dlg;
     Start(dlg);
     const auto geometryOf = [&](int nId) { return dlg.GetDlgItem(nId)->geometry(); };
-    const int nIds[] = {IDC_LOG, IDC_CANCEL, IDC_CLEAR, IDC_CURRENT_GROUP, IDC_CURRENT_BAR, IDC_SOURCE,
-                        IDC_CURRENT_DONE, IDC_OVERALL_ETA_LABEL};
+    const int nIds[] = {IDC_LOG,         IDC_CANCEL, IDC_CLEAR,        IDC_CURRENT_GROUP,
+                        IDC_CURRENT_BAR, IDC_SOURCE, IDC_CURRENT_DONE, IDC_OVERALL_ETA_LABEL};
     std::map<int, QRect> before;
     for (int nId : nIds)
         before[nId] = geometryOf(nId);

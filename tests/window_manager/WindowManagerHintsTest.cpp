@@ -37,11 +37,11 @@ MotifWmHints ReadMotifHints(const QWidget& window)
     MotifWmHints hints;
     if (!pAtom)
         return hints;
-    xcb_get_property_reply_t* pReply = xcb_get_property_reply(
-        pConnection,
-        xcb_get_property(pConnection, 0, static_cast<xcb_window_t>(window.internalWinId()), pAtom->atom,
-                         XCB_ATOM_ANY, 0, 5),
-        nullptr);
+    xcb_get_property_reply_t* pReply =
+        xcb_get_property_reply(pConnection,
+                               xcb_get_property(pConnection, 0, static_cast<xcb_window_t>(window.internalWinId()),
+                                                pAtom->atom, XCB_ATOM_ANY, 0, 5),
+                               nullptr);
     if (pReply && pReply->format == 32 && xcb_get_property_value_length(pReply) >= 12) {
         const auto* pValues = static_cast<const uint32_t*>(xcb_get_property_value(pReply));
         hints.flags = pValues[0];

@@ -73,10 +73,8 @@ AxisResult PlaceAxis(const AxisInput& in)
         if (in.bSpecialNone)
             return {in.nActualNear, in.nActualFar, false};
         return {nNear, nFar, true};
-    case ANCHOR_STRETCH:
-        return {nNear, nFar + in.nDelta, true};
-    case ANCHOR_MOVE:
-        return {nNear + in.nDelta, nFar + in.nDelta, true};
+    case ANCHOR_STRETCH: return {nNear, nFar + in.nDelta, true};
+    case ANCHOR_MOVE: return {nNear + in.nDelta, nFar + in.nDelta, true};
     case ANCHOR_CENTER: {
         const int32_t nLeft = Trunc(in.nNewSize * in.dRatio1 - nSize * 0.5);
         return {nLeft, nLeft + nSize, true};
@@ -91,8 +89,7 @@ AxisResult PlaceAxis(const AxisInput& in)
     case ANCHOR_RATIO:
         return {nNear + Trunc(in.dRatio1 * in.nInitialDelta),
                 Trunc(nNear + nSize + (in.dRatio1 + in.dRatio2) * in.nInitialDelta), false};
-    default:
-        return {nNear, nFar, true};
+    default: return {nNear, nFar, true};
     }
 }
 
@@ -136,25 +133,34 @@ unsigned MovedEdges(SizeChange type, int nSizingEdge)
 }
 
 AnchorPlacement PlaceAnchorItem(const AnchorItem& item, unsigned nMovedEdges, const AnchorRect& newClient,
-                                const AnchorRect& prevClient, const AnchorRect& initialClient,
-                                const AnchorRect& actual)
+                                const AnchorRect& prevClient, const AnchorRect& initialClient, const AnchorRect& actual)
 {
     const AxisInput horizontal{
         ChooseMode(nMovedEdges & EDGE_LEFT, item.LeftMode(), nMovedEdges & EDGE_RIGHT, item.RightMode()),
         FollowsInitialSize(item.LeftMode()) || FollowsInitialSize(item.RightMode()),
-        item.rect.left, item.rect.right,
-        actual.left, actual.right,
-        newClient.Width(), initialClient.Width(),
-        newClient.Width() - prevClient.Width(), newClient.Width() - initialClient.Width(),
-        item.hRatio1, item.hRatio2};
+        item.rect.left,
+        item.rect.right,
+        actual.left,
+        actual.right,
+        newClient.Width(),
+        initialClient.Width(),
+        newClient.Width() - prevClient.Width(),
+        newClient.Width() - initialClient.Width(),
+        item.hRatio1,
+        item.hRatio2};
     const AxisInput vertical{
         ChooseMode(nMovedEdges & EDGE_TOP, item.TopMode(), nMovedEdges & EDGE_BOTTOM, item.BottomMode()),
         FollowsInitialSize(item.TopMode()) || FollowsInitialSize(item.BottomMode()),
-        item.rect.top, item.rect.bottom,
-        actual.top, actual.bottom,
-        newClient.Height(), initialClient.Height(),
-        newClient.Height() - prevClient.Height(), newClient.Height() - initialClient.Height(),
-        item.vRatio1, item.vRatio2};
+        item.rect.top,
+        item.rect.bottom,
+        actual.top,
+        actual.bottom,
+        newClient.Height(),
+        initialClient.Height(),
+        newClient.Height() - prevClient.Height(),
+        newClient.Height() - initialClient.Height(),
+        item.vRatio1,
+        item.vRatio2};
 
     const AxisResult x = PlaceAxis(horizontal);
     const AxisResult y = PlaceAxis(vertical);
@@ -194,8 +200,8 @@ std::vector<AnchorMove> CAnchorLayout::Layout(unsigned nMovedEdges, const Anchor
     if (nMovedEdges != 0) {
         moves.reserve(m_anchors.size());
         for (AnchorItem& item : m_anchors) {
-            const AnchorPlacement placement = PlaceAnchorItem(item, nMovedEdges, newClient, m_rcPrevClient,
-                                                              m_rcInitialClient, actual(item.ctrlId));
+            const AnchorPlacement placement =
+                PlaceAnchorItem(item, nMovedEdges, newClient, m_rcPrevClient, m_rcInitialClient, actual(item.ctrlId));
             if (placement.target == placement.compare)
                 continue;
             moves.push_back({item.ctrlId, placement.compare, placement.target, item.flags});

@@ -31,8 +31,7 @@ const char* OpenErrorText(int nCode)
     case 27: return "The filename association is\nincomplete or invalid.";
     case 28: return "The DDE transaction could not\nbe completed because the request timed out.";
     case 29: return "The DDE transaction failed.";
-    case 30:
-        return "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.";
+    case 30: return "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.";
     case 31: return "There is no application associated\nwith the given filename extension.";
     case 32: return "The specified dynamic-link library was not found.";
     default: return nullptr;
@@ -41,10 +40,7 @@ const char* OpenErrorText(int nCode)
 
 }  // namespace
 
-CHyperLink::CHyperLink(QWidget* pParent)
-    : QLabel(pParent)
-{
-}
+CHyperLink::CHyperLink(QWidget* pParent) : QLabel(pParent) {}
 
 CHyperLink::UrlOpener CHyperLink::SetUrlOpener(UrlOpener fnOpener)
 {

@@ -55,8 +55,7 @@ bool CReportCtrl::BeginEdit(int nRow, int nColumn)
     // counts as open only once that is over.
     if (!m_pModel->IsRow(nRow) || !m_pModel->IsColumn(nColumn))
         return false;
-    selectionModel()->select(m_pModel->index(nRow, 0),
-                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionModel()->select(m_pModel->index(nRow, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     SetFocusRow(nRow);
     if (!m_pModel->IsRow(nRow) || !m_pModel->IsColumn(nColumn))
         return false;
@@ -166,20 +165,11 @@ bool CReportCtrl::PreTranslateKey(QKeyEvent* pEvent)
         return true;
     }
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        EndEdit(true);
-        return true;
-    case Qt::Key_Escape:
-        EndEdit(false);
-        return true;
-    case Qt::Key_Up:
-        MoveEditorToRow((nRows + m_nEditRow - 1) % nRows);
-        return true;
-    case Qt::Key_Down:
-        MoveEditorToRow((m_nEditRow + 1) % nRows);
-        return true;
-    default:
-        return false;
+    case Qt::Key_Enter: EndEdit(true); return true;
+    case Qt::Key_Escape: EndEdit(false); return true;
+    case Qt::Key_Up: MoveEditorToRow((nRows + m_nEditRow - 1) % nRows); return true;
+    case Qt::Key_Down: MoveEditorToRow((m_nEditRow + 1) % nRows); return true;
+    default: return false;
     }
 }
 
@@ -210,14 +200,10 @@ namespace {
 int MouseMessage(Qt::MouseButton button, bool bDoubleClick)
 {
     switch (button) {
-    case Qt::LeftButton:
-        return bDoubleClick ? RC_MSG_LBUTTONDBLCLK : RC_MSG_LBUTTONDOWN;
-    case Qt::RightButton:
-        return bDoubleClick ? RC_MSG_RBUTTONDBLCLK : RC_MSG_RBUTTONDOWN;
-    case Qt::MiddleButton:
-        return bDoubleClick ? RC_MSG_MBUTTONDBLCLK : RC_MSG_MBUTTONDOWN;
-    default:
-        return 0;
+    case Qt::LeftButton: return bDoubleClick ? RC_MSG_LBUTTONDBLCLK : RC_MSG_LBUTTONDOWN;
+    case Qt::RightButton: return bDoubleClick ? RC_MSG_RBUTTONDBLCLK : RC_MSG_RBUTTONDOWN;
+    case Qt::MiddleButton: return bDoubleClick ? RC_MSG_MBUTTONDBLCLK : RC_MSG_MBUTTONDOWN;
+    default: return 0;
     }
 }
 
@@ -296,8 +282,7 @@ bool CReportCtrl::HandleCheckChange(int nRow, bool bWasChecked, bool bIsChecked,
                 m_pModel->SetChecked(r, false);
         }
     }
-    selectionModel()->select(m_pModel->index(nRow, 0),
-                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionModel()->select(m_pModel->index(nRow, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     SetFocusRow(nRow);
     emit ReportCheckSelect(nRow, nMessage);
     return true;

@@ -31,24 +31,18 @@ QVariant CReportModel::data(const QModelIndex& index, int nRole) const
     const Row& row = m_rows[index.row()];
     const Cell& cell = row.cells[index.column()];
     switch (nRole) {
-    case Qt::DisplayRole:
-        return cell.text;
-    case Qt::ToolTipRole:
-        return m_bInfoTips && !cell.text.isEmpty() ? QVariant(cell.text) : QVariant();
+    case Qt::DisplayRole: return cell.text;
+    case Qt::ToolTipRole: return m_bInfoTips && !cell.text.isEmpty() ? QVariant(cell.text) : QVariant();
     case Qt::DecorationRole:
         return cell.image >= 0 && cell.image < m_smallImages.size() ? QVariant(m_smallImages[cell.image]) : QVariant();
-    case Qt::ForegroundRole:
-        return QColor::fromRgb(row.record.textColors[index.column()]);
-    case Qt::BackgroundRole:
-        return QColor::fromRgb(row.record.backColors[index.column()]);
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(AlignmentOf(m_columns[index.column()].format));
+    case Qt::ForegroundRole: return QColor::fromRgb(row.record.textColors[index.column()]);
+    case Qt::BackgroundRole: return QColor::fromRgb(row.record.backColors[index.column()]);
+    case Qt::TextAlignmentRole: return QVariant::fromValue(AlignmentOf(m_columns[index.column()].format));
     case Qt::CheckStateRole:
         if (m_bCheckBoxes && index.column() == 0)
             return row.bChecked ? Qt::Checked : Qt::Unchecked;
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -58,16 +52,13 @@ QVariant CReportModel::headerData(int nSection, Qt::Orientation orientation, int
         return {};
     const Column& column = m_columns[nSection];
     switch (nRole) {
-    case Qt::DisplayRole:
-        return column.title;
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(AlignmentOf(column.format));
+    case Qt::DisplayRole: return column.title;
+    case Qt::TextAlignmentRole: return QVariant::fromValue(AlignmentOf(column.format));
     case Qt::DecorationRole: {
         QIcon icon = ImageAt(m_headerImages, column.headerImage);
         return icon.isNull() ? QVariant() : QVariant(icon);
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -192,8 +183,7 @@ void CReportModel::ColoursChanged(int nFirstRow, int nLastRow)
 {
     if (nFirstRow > nLastRow || columnCount() == 0)
         return;
-    emit dataChanged(index(nFirstRow, 0), index(nLastRow, columnCount() - 1),
-                     {Qt::ForegroundRole, Qt::BackgroundRole});
+    emit dataChanged(index(nFirstRow, 0), index(nLastRow, columnCount() - 1), {Qt::ForegroundRole, Qt::BackgroundRole});
 }
 
 void CReportModel::SetHeaderImage(int nColumn, int nImage)
@@ -214,11 +204,8 @@ void CReportModel::SetCheckBoxes(bool bOn)
 Qt::Alignment AlignmentOf(int nFormat)
 {
     switch (nFormat) {
-    case LVCFMT_RIGHT:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case LVCFMT_CENTER:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    default:
-        return Qt::AlignLeft | Qt::AlignVCenter;
+    case LVCFMT_RIGHT: return Qt::AlignRight | Qt::AlignVCenter;
+    case LVCFMT_CENTER: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }

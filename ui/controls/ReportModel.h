@@ -2,8 +2,8 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QList>
-#include <QString>
 #include <QRgb>
+#include <QString>
 #include <vector>
 
 #include "ui/controls/ReportTypes.h"

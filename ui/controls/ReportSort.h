@@ -18,8 +18,7 @@ extern std::atomic<bool> g_bListBusy;
 class CReportRowComparer
 {
 public:
-    CReportRowComparer(const CReportModel& model, const std::vector<ColumnSortInfo>& keys,
-                       const ReportPolicy& policy);
+    CReportRowComparer(const CReportModel& model, const std::vector<ColumnSortInfo>& keys, const ReportPolicy& policy);
 
     // -1 puts row a before row b in ascending order. Ties go to the key after
     // nKeyPosition.

@@ -36,7 +36,7 @@ enum ColumnFormat : int
 struct ColumnState
 {
     bool visible = true;
-    int32_t savedWidth = 0;     // given back (low 16 bits) when the column is shown again
+    int32_t savedWidth = 0;      // given back (low 16 bits) when the column is shown again
     int32_t savedPosition = -1;  // display-position bound used when the column is shown again
 };
 

@@ -35,27 +35,21 @@ SizeChange SizeChangeOf(const QWidget* pDialog)
 class CResizeDlg::CEventHook : public QObject
 {
 public:
-    explicit CEventHook(CResizeDlg& owner)
-        : m_owner(owner)
-    {
-    }
+    explicit CEventHook(CResizeDlg& owner) : m_owner(owner) {}
 
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override
     {
         if (pWatched == m_owner.m_pDialog) {
             switch (pEvent->type()) {
             case QEvent::Resize:
-            case QEvent::WindowStateChange:
-                m_owner.OnSize(SizeChangeOf(m_owner.m_pDialog));
-                break;
+            case QEvent::WindowStateChange: m_owner.OnSize(SizeChangeOf(m_owner.m_pDialog)); break;
             case QEvent::Hide:
                 // A minimised window is hidden by the window system; only a
                 // hide by the program ends the dialog.
                 if (!pEvent->spontaneous())
                     m_owner.OnDestroy();
                 break;
-            default:
-                break;
+            default: break;
             }
         }
         return false;
@@ -86,15 +80,14 @@ void CResizeDlg::OnInitDialog(QWidget* pDialog)
         ApplyTrackLimits();
 }
 
-bool CResizeDlg::AddAnchor(int nCtrlId, unsigned leftMode, unsigned rightMode, unsigned topMode,
-                           unsigned bottomMode, unsigned options, double hRatio1, double hRatio2, double vRatio1,
-                           double vRatio2)
+bool CResizeDlg::AddAnchor(int nCtrlId, unsigned leftMode, unsigned rightMode, unsigned topMode, unsigned bottomMode,
+                           unsigned options, double hRatio1, double hRatio2, double vRatio1, double vRatio2)
 {
     QWidget* pControl = FindAnchorControl(nCtrlId);
     if (pControl == nullptr)
         return false;
-    return Register(nCtrlId, pControl, leftMode, rightMode, topMode, bottomMode, options, hRatio1, hRatio2,
-                    vRatio1, vRatio2);
+    return Register(nCtrlId, pControl, leftMode, rightMode, topMode, bottomMode, options, hRatio1, hRatio2, vRatio1,
+                    vRatio2);
 }
 
 bool CResizeDlg::AddAnchor(QWidget* pControl, unsigned leftMode, unsigned rightMode, unsigned topMode,
@@ -106,19 +99,18 @@ bool CResizeDlg::AddAnchor(QWidget* pControl, unsigned leftMode, unsigned rightM
     auto it = std::find_if(m_controls.begin(), m_controls.end(),
                            [&](const RegisteredControl& c) { return c.pControl == pControl; });
     const int nCtrlId = it != m_controls.end() ? it->nCtrlId : m_nNextPointerId++;
-    return Register(nCtrlId, pControl, leftMode, rightMode, topMode, bottomMode, options, hRatio1, hRatio2,
-                    vRatio1, vRatio2);
+    return Register(nCtrlId, pControl, leftMode, rightMode, topMode, bottomMode, options, hRatio1, hRatio2, vRatio1,
+                    vRatio2);
 }
 
-bool CResizeDlg::Register(int nCtrlId, QWidget* pControl, unsigned leftMode, unsigned rightMode,
-                          unsigned topMode, unsigned bottomMode, unsigned options, double hRatio1,
-                          double hRatio2, double vRatio1, double vRatio2)
+bool CResizeDlg::Register(int nCtrlId, QWidget* pControl, unsigned leftMode, unsigned rightMode, unsigned topMode,
+                          unsigned bottomMode, unsigned options, double hRatio1, double hRatio2, double vRatio1,
+                          double vRatio2)
 {
     if (!m_pDialog)
         return false;
-    m_layout.Add(MakeAnchorItem(nCtrlId, ClientRectOf(pControl), m_pDialog->width(), m_pDialog->height(),
-                                leftMode, rightMode, topMode, bottomMode, options, hRatio1, hRatio2, vRatio1,
-                                vRatio2));
+    m_layout.Add(MakeAnchorItem(nCtrlId, ClientRectOf(pControl), m_pDialog->width(), m_pDialog->height(), leftMode,
+                                rightMode, topMode, bottomMode, options, hRatio1, hRatio2, vRatio1, vRatio2));
     auto it = std::find_if(m_controls.begin(), m_controls.end(),
                            [&](const RegisteredControl& c) { return c.nCtrlId == nCtrlId; });
     if (it != m_controls.end())

@@ -38,9 +38,9 @@ public:
     bool AddAnchor(int nCtrlId, unsigned leftMode, unsigned rightMode, unsigned topMode, unsigned bottomMode,
                    unsigned options = 0, double hRatio1 = -1.0, double hRatio2 = -1.0, double vRatio1 = -1.0,
                    double vRatio2 = -1.0);
-    bool AddAnchor(QWidget* pControl, unsigned leftMode, unsigned rightMode, unsigned topMode,
-                   unsigned bottomMode, unsigned options = 0, double hRatio1 = -1.0, double hRatio2 = -1.0,
-                   double vRatio1 = -1.0, double vRatio2 = -1.0);
+    bool AddAnchor(QWidget* pControl, unsigned leftMode, unsigned rightMode, unsigned topMode, unsigned bottomMode,
+                   unsigned options = 0, double hRatio1 = -1.0, double hRatio2 = -1.0, double vRatio1 = -1.0,
+                   double vRatio2 = -1.0);
 
     // Wants the grip shown or hidden and puts it into the corner.
     void ShowSizeGrip(bool bShow);

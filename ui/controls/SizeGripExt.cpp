@@ -5,8 +5,7 @@
 #include <QRegion>
 #include <QStyle>
 
-CSizeGripExt::CSizeGripExt(QWidget* pParent, bool bShown, bool bTriangular)
-    : QSizeGrip(pParent)
+CSizeGripExt::CSizeGripExt(QWidget* pParent, bool bShown, bool bTriangular) : QSizeGrip(pParent)
 {
     hide();
     ReadMetrics();

@@ -46,8 +46,8 @@ WindowPlacement WindowPlacement::FromBytes(const std::array<uint8_t, kSize>& byt
     WindowPlacement wp;
     for (uint32_t* pField : {&wp.length, &wp.flags, &wp.showCmd})
         *pField = TakeUint32LE(p);
-    for (int32_t* pField : {&wp.minX, &wp.minY, &wp.maxX, &wp.maxY, &wp.normalLeft, &wp.normalTop, &wp.normalRight,
-                            &wp.normalBottom})
+    for (int32_t* pField :
+         {&wp.minX, &wp.minY, &wp.maxX, &wp.maxY, &wp.normalLeft, &wp.normalTop, &wp.normalRight, &wp.normalBottom})
         *pField = static_cast<int32_t>(TakeUint32LE(p));
     return wp;
 }
@@ -87,16 +87,13 @@ void WindowPlacementStore::ApplyPlacement(QWidget* pWindow, const WindowPlacemen
     pWindow->setGeometry(GeometryCoordinate(wp.normalLeft), GeometryCoordinate(wp.normalTop),
                          GeometryExtent(wp.normalLeft, wp.normalRight), GeometryExtent(wp.normalTop, wp.normalBottom));
     switch (wp.showCmd) {
-    case WindowPlacement::kShowMaximized:
-        pWindow->setWindowState(Qt::WindowMaximized);
-        break;
+    case WindowPlacement::kShowMaximized: pWindow->setWindowState(Qt::WindowMaximized); break;
     case WindowPlacement::kShowMinimized:
-        pWindow->setWindowState(Qt::WindowMinimized | ((wp.flags & WindowPlacement::kRestoreToMaximized)
-                                                          ? Qt::WindowMaximized
-                                                          : Qt::WindowNoState));
+        pWindow->setWindowState(
+            Qt::WindowMinimized |
+            ((wp.flags & WindowPlacement::kRestoreToMaximized) ? Qt::WindowMaximized : Qt::WindowNoState));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
