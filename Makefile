@@ -1,8 +1,8 @@
 # Kestrune: thin wrapper over CMake (Ninja).
 #   make build   optimised build, programs in build/bin/
 #   make run     build and start the program
-#   make test    the whole suite under ASan+UBSan, threaded tests also under TSan,
-#                then the package checks
+#   make test    the format check, the whole suite under ASan+UBSan, threaded tests also under TSan,
+#                then a short run of every fuzz target and the package checks
 #   make package Debian package build/kestrune_<version>_<arch>.deb
 #   make bench   benchmarks against flac | sox | lame and ffmpeg
 #   make fuzz    every libFuzzer target for FUZZ_SECONDS (default 300) each
@@ -13,7 +13,7 @@ export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS ?= halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp
 
-.PHONY: setup build run package test test-asan test-tsan test-fuzz test-package fuzz fuzz-build bench clean
+.PHONY: setup build run package test format-check test-asan test-tsan test-fuzz test-package fuzz fuzz-build bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -28,7 +28,11 @@ run: build
 package: build
 	cmake --build build --target package
 
-test: setup test-asan test-tsan test-fuzz test-package
+test: setup format-check test-asan test-tsan test-fuzz test-package
+
+# Every C++ file as .clang-format lays it out.
+format-check:
+	git ls-files '*.cpp' '*.h' | xargs clang-format-14 --dry-run -Werror
 
 test-asan:
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZER=address -DKESTRUNE_BUILD_UI=ON -DKESTRUNE_BUILD_TESTS=ON $(CMAKE_FLAGS)

@@ -15,7 +15,7 @@ PACKAGES=(
   # window-manager hints on X11
   libxcb1-dev
   # tests and checks
-  libgtest-dev libgmock-dev libmpg123-dev
+  libgtest-dev libgmock-dev libmpg123-dev clang-format-14
   # benchmarks: the peers we compare with
   libbenchmark-dev flac sox lame ffmpeg
   # screenshots of the windows
