@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -41,12 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     static DecodeRig s_rig;
     AnswerMessageBoxesWithOk();
     WriteInputFile(s_strPath, pData, nSize);
-    AudioFileInfo info;
-    const bool bProbed = ReadStreamInfo(s_strPath, info);
+    const std::optional<ProbedFile> probed = ProbePath(s_strPath);
+    const bool bProbed = probed && !probed->entry.info.invalid;
     CConversionTask task;
     task.m_strSource = s_strPath;
-    task.m_nInChannels = bProbed ? static_cast<int32_t>(info.channels) : 2;
-    task.m_nBitsPerSample = bProbed ? static_cast<uint8_t>(info.bitsPerSample) : 16;
+    task.m_nInChannels = bProbed ? static_cast<int32_t>(probed->entry.info.channels) : 2;
+    task.m_nBitsPerSample = bProbed ? static_cast<uint8_t>(probed->entry.info.bitsPerSample) : 16;
 
     SampleRing& ring = s_rig.rings.Decoded();
     ring.Reset();

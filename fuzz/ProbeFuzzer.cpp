@@ -6,14 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     static const std::string s_strPath = FuzzHome() + "/input.flac";
-    AnswerMessageBoxesWithOk();
     WriteInputFile(s_strPath, pData, nSize);
-    const std::optional<FoundFile> found = FindFoundFile(s_strPath);
-    if (!found)
-        return 0;
-    AudioFileInfo info;
-    FileRowTexts row;
-    DescribeFoundFile(*found, info, row);
-    ProbeAudioFile(found->fullPath, info, row);
+    ProbePath(s_strPath);
     return 0;
 }
