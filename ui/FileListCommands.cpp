@@ -42,7 +42,7 @@ bool CVESKDlg::RefuseWhileLoading() const
 
 void CVESKDlg::RemoveRows(const std::function<int()>& fnNextRow)
 {
-    const QScopedValueRollback busy(m_bBusy, 1);
+    const QScopedValueRollback busy(m_bBusy, true);
     m_pList->setUpdatesEnabled(false);
     // The entries go after their rows, so nothing the list still shows
     // refers to a freed entry.
@@ -112,7 +112,7 @@ void CVESKDlg::OnSelectAll()
     // Selecting changes no row, so it is fine during a load; it leaves the
     // load's busy state as it was.
     {
-        const QScopedValueRollback busy(m_bBusy, 1);
+        const QScopedValueRollback busy(m_bBusy, true);
         m_pList->SetAllItemStates(RC_ITEM_ALL, RC_ITEM_SELECTED);
     }
     RefreshSelectionStatus();

@@ -188,7 +188,7 @@ void CVESKDlg::SetUpFileList()
     connect(m_pList, &CReportCtrl::ReportSorted, this, &CVESKDlg::OnReportSorted);
     connect(m_pList, &CReportCtrl::ReportEdited, this, &CVESKDlg::OnReportEdited);
     connect(m_pList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (!g_bListBusy && !IsListBusy())
+        if (!IsListBusy())
             RefreshSelectionStatus();
     });
     m_pList->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -398,12 +398,12 @@ bool CVESKDlg::IsListBusy() const
 {
     // A load is busy until it has finished or was told to stop.
     const bool bLoadRunning = m_pLoad && m_pLoad->bContinue.load(std::memory_order_acquire) != 0;
-    return m_bBusy || m_bClosing || bLoadRunning;
+    return g_bListBusy || m_bBusy || m_bClosing || bLoadRunning;
 }
 
 void CVESKDlg::ConvertEntries(bool bSelectedOnly)
 {
-    if (g_bListBusy || IsListBusy())
+    if (IsListBusy())
         return;
     if (!bSelectedOnly && m_pList->GetItemCount() == 0)
         return;

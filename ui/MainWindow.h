@@ -145,8 +145,8 @@ private:
     void OnRename();
     void OnReportEdited(int nRow, int nColumn);
     bool RefuseWhileLoading() const;
-    // While a load, a removal or a select-all runs, or the window closes, row
-    // changes do not refresh the selection pane and nothing is converted.
+    // While a load, a sort, a removal or a select-all runs, or the window closes,
+    // row changes do not refresh the selection pane and nothing is converted.
     bool IsListBusy() const;
     // Removes the row fnNextRow names, with its entry, until it names none (-1).
     void RemoveRows(const std::function<int()>& fnNextRow);
@@ -163,8 +163,8 @@ private:
     CProcessing* m_pProcessing = nullptr;
 
     CFileList m_files;
-    // 1 while a removal or a select-all runs (see IsListBusy).
-    int m_bBusy = 0;
+    // True while a removal or a select-all runs (see IsListBusy).
+    bool m_bBusy = false;
     bool m_bClosing = false;
     bool m_bFirstPaint = true;
     bool m_bFirstPlacementChange = true;
