@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Kestrune: thin wrapper over CMake (Ninja).
 #   make build   optimised build, programs in build/bin/
 #   make run     build and start the program

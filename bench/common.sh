@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the benchmark scripts: sourced, not run.
 
 # Stops the benchmark when a peer or tool it needs is missing.

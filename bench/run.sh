@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every benchmark of a bench build: each sub-folder's run.sh, or failing
 # that its Google Benchmark programs.
 set -euo pipefail

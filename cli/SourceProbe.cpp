@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/SourceProbe.h"
 
 #include "filelist/TaskMaker.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kestrune-batch: converts FLAC files and folders of them into MP3 files from
 // a terminal, with the same probe, task making, batch runner and engine as the
 // windowed program. The conversions run in worker processes of this program,

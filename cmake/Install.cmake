@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation into the standard places of a Linux desktop:
 #   bin/                                  kestrune, kestrune-batch
 #   lib/kestrune/                         the encoder library (lame_enc/, found

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `make package` (the CMake target "package"): a Debian package of everything
 # Install.cmake installs, placed under /usr, as kestrune_<version>_<arch>.deb
 # in the build folder. dpkg-shlibdeps works out the runtime dependencies from

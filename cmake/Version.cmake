@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The version has one source, project() in the top CMakeLists.txt, with the
 # date of that release beside it. Programs read it from a generated header;
 # the package, the AppStream release and the manual pages from CMake.

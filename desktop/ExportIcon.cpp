@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the application icon (resource 128) as an SVG file, so the desktop
 // entry's icon is the very image the windows show.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effects stage: a libsox chain between two effects of our own, "input"
 // draining g_pDecodedRing and "output" filling g_pProcessedRing.
 #include <sox.h>

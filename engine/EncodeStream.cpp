@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MP3 encoding stage: processed samples from the task's ring into the
 // MP3 file through our encoder library, loaded at run time.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion of one file on three threads: decoding here, effects and
 // encoding on the stage threads.
 #include <cerrno>

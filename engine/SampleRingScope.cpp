@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/SampleRingScope.h"
 
 CSampleRingScope::CSampleRingScope(uint32_t nCapacity)

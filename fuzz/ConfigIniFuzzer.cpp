@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Config.ini" as the settings store reads it at start-up.
 #include "fuzz/FuzzSupport.h"
 #include "settings/ConversionSettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoding stage on arbitrary FLAC bytes, with the task the probe makes
 // of them; a file the probe refuses is decoded as stereo 16-bit, so streams
 // unlike their task are tried too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FLAC probe on arbitrary file bytes: the file list's reader of every
 // file the user adds.
 #include "filelist/FileProbe.h"

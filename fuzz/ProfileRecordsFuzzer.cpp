@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-user profile as the windows read it: the file list's stored column
 // layout and sort keys, and a window's stored placement.
 #include <QApplication>

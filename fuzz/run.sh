@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzz target of a build tree for SECONDS each (default 300):
 # first each kept regression input once, then fuzzing from the seeds, the
 # regression inputs and the tree's own growing corpus. Prints executions and

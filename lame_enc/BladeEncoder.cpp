@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exported functions over libmp3lame.
 #include "lame_enc/BladeEncoder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interface of our encoder library liblame_enc.so: the configuration
 // record and the functions the encoding stage looks up by name. The

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package Kestrune needs to build, run, test and benchmark.
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
@@ -21,7 +22,15 @@ PACKAGES=(
   # screenshots of the windows
   xvfb xauth
   # the Debian package and its checks
-  dpkg-dev appstream lintian groff man-db bash-completion
+  dpkg-dev appstream lintian groff man-db bash-completion zsh fish librsvg2-bin
+  # loudness and cue-sheet text encodings
+  libebur128-dev libuchardet-dev
+  # translations (lupdate, lrelease) and Qt's own translated texts
+  qt6-l10n-tools qt6-translations-l10n
+  # desktop notifications over D-Bus in tests
+  dbus dbus-x11
+  # several shards of kestrune-batch at once in tests
+  parallel
   # fuzzing: clang with libFuzzer and its sanitizer run-times
   clang-14 libclang-rt-14-dev
 )

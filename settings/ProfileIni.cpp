@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/ProfileIni.h"
 
 // The file is UTF-8 and so are our strings: no conversion layer. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands on list entries: open, properties, remove,
 // select all and rename.
 #include <QApplication>

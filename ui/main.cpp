@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windowed program. It takes no arguments: Qt is given the program's
 // name only, and the application object does the rest.
 #include <QApplication>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Converts generated audio with kestrune-batch and with two peers doing the
 # same work (same filters, rate, bitrate and quality), each peer run per file
 # under `xargs -P <cores>`, and prints kestrune-batch's time as a ratio to each

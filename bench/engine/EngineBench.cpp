@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the whole conversion pipeline as a multiple of real time, next to
 // LAME alone (same settings) on the audio the pipeline hands its encoder, so
 // the cost of decoding, filtering and the hand-offs shows as a ratio.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of adding files to the main window's list: files per second for a
 // whole load of many small FLAC files (directory entry, STREAMINFO probe,
 // row, icon and the final sort), next to the probe alone on one thread, so

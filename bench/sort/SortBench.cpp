@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time of one full sort of a shown 10,000-row report list by a text column, a
 // numeric column and a column full of ties, each including the one repaint.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_tag_copy FLAC MP3 RUNS: the best wall-clock seconds of copying the
 // FLAC's tags and pictures into a fresh copy of the untagged MP3.
 #include <chrono>

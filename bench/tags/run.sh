@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets the cost of copying tags and a 500 KB front cover against the
 # conversion of the same 3-minute file: the copy timed on its own, and the
 # file's own "Time elapsed" with and without copying.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The anchor arithmetic on plain rectangles.
 #include <gtest/gtest.h>
 

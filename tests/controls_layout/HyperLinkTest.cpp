@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hyperlink control: colours, fitting, tooltip, hover with real mouse
 // events, opening and the failure texts.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window placements in the profile: the 44-byte record, the shared show mode,
 // and what a stored placement does to a window.
 #include <QGuiApplication>

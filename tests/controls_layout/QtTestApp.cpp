@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared QApplication exists before the first test of this program.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resizable dialog on real widgets: controls follow size changes, the
 // grip sits in the corner, the placement is saved when the dialog closes.
 #include <QDialog>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <FLAC/metadata.h>
 #include <FLAC/stream_decoder.h>
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end conversions through the three stage threads, each MP3 checked
 // with an independent decoder.
 #include <gtest/gtest.h>

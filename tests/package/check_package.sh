@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package in an optimised build tree and checks it the way
 # a user's system would meet it: control fields and file list, the unpacked
 # programs, lintian, the AppStream entry, the manual pages and the completion.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the MP3 takes over from the FLAC's fields, and the copier's outcomes
 // when there is nothing to copy or nothing can be written.
 #include <gtest/gtest.h>

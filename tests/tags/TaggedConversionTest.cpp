@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole conversions through the batch runner: the MP3 carries the FLAC's tags
 // and pictures as libmpg123's own ID3v2 reader sees them, and still starts its
 // audio with the Info frame and decodes to the source's length.

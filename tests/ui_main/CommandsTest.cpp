@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands on list entries: remove, select all, rename, open, properties.
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Converting list entries through the progress window into MP3 files.
 #include <QApplication>
 #include <QTest>

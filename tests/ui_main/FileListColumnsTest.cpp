@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file list's column table and what the list makes of it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading files into the list: rows, totals, panes, the wait window, sorting.
 #include <QApplication>
 #include <QHeaderView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Closing saves the settings, the placement and the list layout; the next
 // start restores them.
 #include <QTest>

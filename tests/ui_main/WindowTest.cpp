@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's own surface: toolbar, context menus, the About item.
 #include <QAction>
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: its controls and version, the homepage link, and a title
 // bar that cannot close it.
 #include <QLabel>

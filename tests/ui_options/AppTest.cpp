@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object gives the main window its Options and About
 // commands, each a modal dialog over the window.
 #include <QPushButton>

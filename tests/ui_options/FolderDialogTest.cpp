@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder chooser driven like a user would: the test finds the chooser once
 // it is shown, then picks, types, accepts or cancels.
 #include <QApplication>

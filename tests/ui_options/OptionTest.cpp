@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Options dialog driven as a user would: it edits the settings in memory,
 // OK adds the folder's "/", Cancel changes nothing, Reset restores the defaults
 // at once and refreshes the status bar's summary.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built program as separate processes: a second start of the same
 // executable hands over to the first and ends; copies under other names are
 // other applications, each with its own instance and profile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-instance rule inside one process: the lock decides who runs, the
 // socket carries the request to come to the front. Later starts are played by
 // a thread with its own CSingleInstance, as they block while they wait.

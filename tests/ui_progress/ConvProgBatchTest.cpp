@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real batches in the progress window: the engine converts FLAC sources made
 // by the tests with the encoder library next to the test program.
 #include <QTimer>

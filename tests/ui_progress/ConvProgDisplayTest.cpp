@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress window's displays, keys, layout and placement, and the
 // handling of its messages. A window made with Create() has started its batch
 // thread, but nothing reaches the window until the test pumps events, so

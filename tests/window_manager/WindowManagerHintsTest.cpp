@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title-bar buttons each dialog asks the window manager for, as the X
 // server holds them: only those its template asks for. Window managers differ
 // in what they read: some take the buttons from the functions, others (such

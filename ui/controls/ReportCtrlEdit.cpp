@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report list's in-place editor, and the keys and clicks that drive it.
 #include <QContextMenuEvent>
 #include <QHeaderView>
