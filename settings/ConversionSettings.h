@@ -28,11 +28,27 @@ struct ConversionSettings
     int16_t frequencyIndex = 0;
     // Carry each source's tags and cover art into its MP3.
     bool copyTags = true;
+    // -1 for constant bitrate; 0..9 for LAME's VBR quality (0 best).
+    int16_t vbrQuality = -1;
+    // LAME's encoder quality: 0 (best, slowest) to 9 (fastest).
+    int16_t encoderQuality = 9;
+    // The speech processing: the 10-bit sample mask, the 100 Hz high-pass and
+    // the 7 kHz low-pass. Off, samples keep their resolution and only the
+    // channel mixing and rate conversion a file needs remain.
+    bool speechFilter = true;
+    // The window turns an entry with a cue sheet into one task per track.
+    bool splitImages = false;
+    // ReplayGain 2.0 values measured on the samples the encoder receives.
+    bool replayGain = true;
     std::string settingsFolder;
 };
 
 // The process-wide settings record.
 extern ConversionSettings g_settings;
+
+inline constexpr int kVbrOff = -1;
+inline constexpr int kVbrQualityMax = 9;
+inline constexpr int kEncoderQualityMax = 9;
 
 // The bitrate of g_settings.bitrateIndex; an index outside the table (a
 // hand-edited file) falls back to the default 128 kbit/s.

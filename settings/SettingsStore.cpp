@@ -32,6 +32,13 @@ void CreateEmptyFile(const std::string& strPath)
         ::close(fd);
 }
 
+// A value outside [nLow, nHigh] (a hand-edited file) reads as missing.
+int16_t GetIntInRange(const CProfileIni& ini, const char* pszKey, int nDefault, int nLow, int nHigh)
+{
+    const long nValue = ini.GetInt("MP3", pszKey, nDefault);
+    return static_cast<int16_t>(nValue < nLow || nValue > nHigh ? nDefault : nValue);
+}
+
 int ReportLoadFailure()
 {
     ShowMessageBox("An Error Occurred while loading settings!", kMessageBoxCaption, MB_OK | MB_ICONERROR);
@@ -100,6 +107,11 @@ int LoadSettings()
         g_settings.channelMode = static_cast<int16_t>(ini.GetInt("MP3", "LameChannel", CHANNEL_AUTOMATIC));
         g_settings.frequencyIndex = static_cast<int16_t>(ini.GetInt("MP3", "Freq", 0));
         g_settings.copyTags = ini.GetInt("MP3", "CopyTags", 1) != 0;
+        g_settings.vbrQuality = GetIntInRange(ini, "VBR", kVbrOff, kVbrOff, kVbrQualityMax);
+        g_settings.encoderQuality = GetIntInRange(ini, "Quality", 9, 0, kEncoderQualityMax);
+        g_settings.speechFilter = GetIntInRange(ini, "Filter", 1, 0, 1) != 0;
+        g_settings.splitImages = GetIntInRange(ini, "SplitImages", 0, 0, 1) != 0;
+        g_settings.replayGain = GetIntInRange(ini, "ReplayGain", 1, 0, 1) != 0;
         g_settings.outputFolder = ini.GetString("OUTPUT", "DesDir", DefaultOutputFolder(), kMaxOutputFolderChars);
         return 1;
     } catch (const std::exception&) {
@@ -124,6 +136,11 @@ int SaveSettings()
         ini.SetInt("MP3", "LameChannel", g_settings.channelMode);
         ini.SetInt("MP3", "Freq", g_settings.frequencyIndex);
         ini.SetInt("MP3", "CopyTags", g_settings.copyTags ? 1 : 0);
+        ini.SetInt("MP3", "VBR", g_settings.vbrQuality);
+        ini.SetInt("MP3", "Quality", g_settings.encoderQuality);
+        ini.SetInt("MP3", "Filter", g_settings.speechFilter ? 1 : 0);
+        ini.SetInt("MP3", "SplitImages", g_settings.splitImages ? 1 : 0);
+        ini.SetInt("MP3", "ReplayGain", g_settings.replayGain ? 1 : 0);
         if (!ini.Save(strFile))
             return ReportSaveFailure();
         return 1;
