@@ -78,7 +78,7 @@ void CBatchRunner::RunWithMessageQueue(const CMessageQueue::Handler& fnHandle)
 
 TagCopyResult CBatchRunner::CopyTags(const std::string& strSource, const std::string& strDest)
 {
-    return CopyFlacTagsToMp3(strSource, strDest);
+    return CopyFlacTagsToMp3(strSource, strDest, m_pTrackTags ? *m_pTrackTags : TagOverrides());
 }
 
 bool CBatchRunner::WaitForStage(CThreadSlot& slot, const char* pszStage)
@@ -148,7 +148,10 @@ bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
     SetDlgItemText(IDC_SOURCE, pWork->m_strSource);
     SetDlgItemText(IDC_DESTINATION, pWork->m_strDest);
     PostLog(LOG_INFO, "Start a new converting task.");
-    PostLog(LOG_INFO, "Source:  %s.", pWork->m_strSource.c_str());
+    if (pWork->m_nTrack > 0)
+        PostLog(LOG_INFO, "Source:  %s, track %d.", pWork->m_strSource.c_str(), pWork->m_nTrack);
+    else
+        PostLog(LOG_INFO, "Source:  %s.", pWork->m_strSource.c_str());
     PostLog(LOG_INFO, "Destination: %s.", pWork->m_strDest.c_str());
 
     m_nCurrentDone.store(0, std::memory_order_release);
@@ -164,7 +167,9 @@ bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
     if (IsRunning()) {
         if (g_settings.copyTags) {
             // The audio is whole either way: a tag that cannot be written is only a warning.
+            m_pTrackTags = &pWork->m_trackTags;
             const TagCopyResult tags = CopyTags(pWork->m_strSource, pWork->m_strDest);
+            m_pTrackTags = nullptr;
             if (tags.outcome == TagCopyOutcome::Failed)
                 PostLog(LOG_WARNING, "Tags and cover art not copied to %s: %s.", pWork->m_strDest.c_str(),
                         tags.reason.c_str());

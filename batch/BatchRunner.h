@@ -44,8 +44,9 @@ public:
     uint32_t m_dwStartPauseMs = kStartPauseMs;
 
 protected:
-    // Carries the source's tags and cover art into its finished MP3; tests
-    // replace it to make the copy fail.
+    // Carries the source's tags and cover art into its finished MP3 (a
+    // track's with its own fields over them); tests replace it to make the
+    // copy fail.
     virtual TagCopyResult CopyTags(const std::string& strSource, const std::string& strDest);
 
 private:
@@ -70,5 +71,7 @@ private:
         std::vector<std::shared_ptr<CWorkerThread>> threads;
     };
     std::vector<LingeringTask> m_lingeringTasks;
+    // The fields of the track being converted, for CopyTags.
+    const TagOverrides* m_pTrackTags = nullptr;
     uint32_t m_nStageWaitMs = kStageWaitMs;
 };

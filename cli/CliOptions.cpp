@@ -5,6 +5,8 @@
 #include <iterator>
 #include <sched.h>
 
+#include "cue/CueText.h"
+#include "cue/OutputNames.h"
 #include "platform/Format.h"
 #include "settings/ConversionSettings.h"
 
@@ -86,6 +88,8 @@ const OptionNames kBitrate{"-b", "--bitrate"};
 const OptionNames kRate{"-r", "--rate"};
 const OptionNames kChannels{"-c", "--channels"};
 const OptionNames kJobs{"-j", "--jobs"};
+const OptionNames kNames{"", "--names"};
+const OptionNames kCueCharset{"", "--cue-charset"};
 
 // More workers than this only cost memory.
 constexpr long kMaxJobs = 256;
@@ -129,6 +133,10 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
             options.noTags = true;
             continue;
         }
+        if (strArg == "--no-split") {
+            options.noSplit = true;
+            continue;
+        }
 
         std::string strName = strArg;
         std::optional<std::string> value;
@@ -137,7 +145,7 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
             value = strArg.substr(nEquals + 1);
         }
         const OptionNames* pOption = nullptr;
-        for (const OptionNames* pCandidate : {&kOutput, &kBitrate, &kRate, &kChannels, &kJobs})
+        for (const OptionNames* pCandidate : {&kOutput, &kBitrate, &kRate, &kChannels, &kJobs, &kNames, &kCueCharset})
             if (strName == pCandidate->pszShort || strName == pCandidate->pszLong)
                 pOption = pCandidate;
         if (!pOption) {
@@ -179,6 +187,19 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
                 return result;
             }
             options.jobs = static_cast<int>(nJobs);
+        } else if (pOption == &kNames) {
+            std::string strReason;
+            if (!CNamePattern::Parse(*value, strReason)) {
+                result.error = strReason;
+                return result;
+            }
+            options.namePattern = *value;
+        } else if (pOption == &kCueCharset) {
+            if (!IsKnownCharset(*value)) {
+                result.error = StringFormat("unknown character set '%s'", value->c_str());
+                return result;
+            }
+            options.cueCharset = *value;
         } else {
             options.channelMode = ChannelModeOf(*value);
             if (!options.channelMode) {
@@ -215,9 +236,17 @@ std::string UsageText()
            "      --skip-existing     skip a file whose MP3 already exists\n"
            "      --stop-on-error     stop at the first file that fails\n"
            "      --no-tags           copy no tags or cover art into the MP3 files\n"
+           "      --no-split          convert album images whole, even with a cue sheet\n"
+           "      --names PATTERN     name each MP3 from its tags, relative to the output\n"
+           "                          folder: {artist} {albumartist} {album} {title}\n"
+           "                          {track} {disc} {date} {genre} {name}; '/' makes folders\n"
+           "      --cue-charset NAME  character set of cue sheets that are not Unicode\n"
+           "                          (default: guessed), e.g. CP1251 or SHIFT_JIS\n"
            "  -h, --help              show this text\n"
            "      --version           show the version\n"
            "\n"
+           "A FLAC album image with a cue sheet (a .cue naming it or of its name, or one\n"
+           "inside it) becomes one MP3 per track, \"NN - Title.mp3\", tagged from the sheet.\n"
            "Unset options take the values of the program's settings (Config.ini).\n"
            "A file that fails does not stop the others unless --stop-on-error is given;\n"
            "a taken MP3 name gets a number, \"song (2).mp3\", and is never overwritten.\n"

@@ -21,6 +21,13 @@ struct CliOptions
     std::optional<int> jobs;
     bool skipExisting = false;
     bool stopOnError = false;
+    // Album images: converted whole rather than split by their cue sheets;
+    // the character set of cue sheets that are not Unicode (empty: a guess).
+    bool noSplit = false;
+    std::string cueCharset;
+    // The output path of every file made from its tags, relative to the output folder.
+    std::optional<std::string> namePattern;
+
     // A worker process started by kestrune-batch: converts the files its
     // parent hands it on standard input.
     bool workerMode = false;

@@ -2,6 +2,7 @@
 #include "cli/SourceProbe.h"
 
 #include "filelist/TaskMaker.h"
+#include "filelist/TrackTasks.h"
 #include "platform/Format.h"
 
 std::optional<FileListEntry> ProbeSource(const std::string& strPath, std::string& strReason)
@@ -24,5 +25,5 @@ CConversionTask MakeSourceTask(const SourceFile& source, const FileListEntry& en
 {
     CConversionTask task = MakeConversionTask(entry.Folder(), entry.Name(), entry.info);
     task.m_strDest = source.destination;
-    return task;
+    return source.track ? MakeTrackTask(task, *source.track, source.destination) : task;
 }

@@ -40,6 +40,11 @@ std::string AbsolutePath(const std::string& strPath)
 
 }  // namespace
 
+std::string SourceFile::Label() const
+{
+    return track ? StringFormat("%s, track %d", path.c_str(), track->number) : path;
+}
+
 bool HasFlacExtension(const std::string& strName)
 {
     static const std::string kExtension = ".flac";
@@ -59,7 +64,7 @@ std::vector<SourceFile> CollectSources(const std::vector<std::string>& inputs, c
         std::error_code ec;
         if (!fs::is_directory(strPath, ec)) {
             const std::string strName = fs::path(strPath).filename().string();
-            sources.push_back({strPath, strOutputFolder + DestinationFileName(strName), true});
+            sources.push_back({strPath, strOutputFolder + DestinationFileName(strName), true, std::nullopt});
             continue;
         }
         std::vector<std::string> found;
@@ -71,7 +76,8 @@ std::vector<SourceFile> CollectSources(const std::vector<std::string>& inputs, c
             const fs::path relative(strRelative);
             const std::string strFolder = relative.parent_path().empty() ? "" : relative.parent_path().string() + "/";
             sources.push_back({(fs::path(strPath) / relative).string(),
-                               strOutputFolder + strFolder + DestinationFileName(relative.filename().string()), false});
+                               strOutputFolder + strFolder + DestinationFileName(relative.filename().string()), false,
+                               std::nullopt});
         }
     }
     return sources;

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "cue/AlbumTracks.h"
 
 // One source file of a run and the MP3 path it is meant for (before any
 // "(n)" numbering of a taken name).
@@ -10,7 +13,11 @@ struct SourceFile
 {
     std::string path;
     std::string destination;
-    bool named = false;  // given on the command line rather than found in a folder
+    bool named = false;              // given on the command line rather than found in a folder
+    std::optional<TrackSpan> track;  // set for one track of an album image
+
+    // How the log and the summary name it: its path, and its track if any.
+    std::string Label() const;
 };
 
 // Told of a folder that cannot be read, and why.

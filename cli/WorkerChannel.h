@@ -50,7 +50,9 @@ private:
 };
 
 // Kinds of record, their first field.
-// Parent to worker: {kRecordConvert, source path, destination path}.
+// Parent to worker: {kRecordConvert, source path, destination path}, for a
+// track of an album image followed by its number, first and end sample and
+// tag name and value pairs.
 inline constexpr const char* kRecordConvert = "convert";
 // Worker to parent: {kRecordLog, kind, time_t, text}; {kRecordDestination,
 // the MP3 path the file is being written to}; {kRecordProgress, samples done,

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "batch/ProgressText.h"
+#include "cli/AlbumSources.h"
 #include "cli/WorkerChannel.h"
 #include "engine/ConvRunState.h"
 #include "platform/FileSystem.h"
@@ -137,9 +138,8 @@ void CWorkerPool::HandOut(Worker& worker)
     }
     const size_t nFile = m_nNext++;
     worker.file = nFile;
-    const SourceFile& source = m_files[nFile].source;
     // A worker that is gone fails this file when its end is seen.
-    WriteAll(worker.fdToWorker, EncodeRecord({kRecordConvert, source.path, source.destination}));
+    WriteAll(worker.fdToWorker, EncodeRecord(ConvertRequest(m_files[nFile].source)));
 }
 
 void CWorkerPool::ReadFrom(Worker& worker)
@@ -202,7 +202,7 @@ void CWorkerPool::FinishFile(Worker& worker, bool bConverted, const std::string&
             std::string strReason = strDeathReason;
             if (strReason.empty())
                 strReason = itCause != worker.lines.end() ? itCause->strText : "conversion failed";
-            m_summary.Fail(file.source.path, strReason);
+            m_summary.Fail(file.source.Label(), strReason);
             m_bHandOutEnded = m_bHandOutEnded || m_bStopOnError;
         }
     }
@@ -226,7 +226,7 @@ bool CWorkerPool::Reap(Worker& worker)
     }
     CloseFd(worker.fdToWorker);
     if (worker.file) {
-        const std::string& strPath = m_files[*worker.file].source.path;
+        const std::string strPath = m_files[*worker.file].source.Label();
         std::string strReason;
         if (WIFSIGNALED(nStatus))
             strReason = StringFormat("The worker converting %s was ended by signal %s.", strPath.c_str(),
@@ -322,6 +322,6 @@ void CWorkerPool::Run(std::vector<PoolFile> files, const volatile std::sig_atomi
         if (m_bHandOutEnded)
             ++m_summary.notStarted;
         else
-            m_summary.Fail(m_files[m_nNext].source.path, "no worker process could be started");
+            m_summary.Fail(m_files[m_nNext].source.Label(), "no worker process could be started");
     }
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "batch/BatchRunner.h"
+#include "cli/AlbumSources.h"
 #include "cli/SourceProbe.h"
 #include "cli/UserSettings.h"
 #include "cli/WorkerChannel.h"
@@ -118,9 +119,10 @@ int RunWorker(const CliOptions& options)
         const std::optional<WorkerRecord> request = reader.ReadFrom(STDIN_FILENO, &g_bStop);
         if (!request)
             break;
-        if (request->size() != 3 || (*request)[0] != kRecordConvert)
+        const std::optional<SourceFile> source = SourceFromRequest(*request);
+        if (!source)
             return 1;
-        const bool bConverted = ConvertFile({(*request)[1], (*request)[2], false}, writer);
+        const bool bConverted = ConvertFile(*source, writer);
         if (!writer.Write({kRecordDone, bConverted ? "1" : "0"}))
             break;
     }

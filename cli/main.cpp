@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "KestruneVersion.h"
+#include "cli/AlbumSources.h"
 #include "cli/CliOptions.h"
 #include "cli/RunSummary.h"
 #include "cli/SourceProbe.h"
@@ -55,16 +56,21 @@ void InstallInterruptHandler()
 // probed, in path order. What is skipped or refused is logged and counted.
 std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, RunSummary& summary)
 {
-    const std::vector<SourceFile> sources = CollectSources(
-        options.files, g_settings.outputFolder, [&](const std::string& strFolder, const std::string& strReason) {
-            log.PrintLine(StringFormat("Cannot read folder %s: %s.", strFolder.c_str(), strReason.c_str()), LOG_ERROR);
-            summary.Fail(strFolder, strReason);
-        });
+    const std::vector<SourceFile> sources =
+        ExpandSources(CollectSources(options.files, g_settings.outputFolder,
+                                     [&](const std::string& strFolder, const std::string& strReason) {
+                                         log.PrintLine(StringFormat("Cannot read folder %s: %s.", strFolder.c_str(),
+                                                                    strReason.c_str()),
+                                                       LOG_ERROR);
+                                         summary.Fail(strFolder, strReason);
+                                     }),
+                      options, g_settings.outputFolder,
+                      [&](const std::string& strWarning) { log.PrintLine(strWarning, LOG_WARNING); });
     std::vector<PoolFile> files;
     for (size_t i = 0; i < sources.size() && !g_bInterrupted; ++i) {
         const SourceFile& source = sources[i];
         if (options.skipExisting && PathExists(source.destination)) {
-            log.PrintLine(StringFormat("Skipped %s: %s exists.", source.path.c_str(), source.destination.c_str()),
+            log.PrintLine(StringFormat("Skipped %s: %s exists.", source.Label().c_str(), source.destination.c_str()),
                           LOG_INFO);
             ++summary.skipped;
             continue;
@@ -73,7 +79,7 @@ std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, 
         const std::optional<FileListEntry> entry = ProbeSource(source.path, strReason);
         if (!entry) {
             log.PrintLine(strReason + " Skipped.", LOG_ERROR);
-            summary.Fail(source.path, strReason);
+            summary.Fail(source.Label(), strReason);
             if (options.stopOnError) {
                 summary.notStarted = static_cast<int>(sources.size() - i - 1);
                 return {};

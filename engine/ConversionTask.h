@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/CopyableAtomic.h"
 #include "engine/RingBuffer.h"
@@ -43,6 +45,16 @@ public:
     int32_t* m_pDecodeBuffer = nullptr;
     std::FILE* m_pSourceFile = nullptr;
     uint8_t m_nBitsPerSample = 0;
+
+    // A track of an album image: samples per channel [m_nFirstSample,
+    // m_nEndSample) of the source, numbered m_nTrack. An end of 0 (and track
+    // 0) is the whole file.
+    uint64_t m_nFirstSample = 0;
+    uint64_t m_nEndSample = 0;
+    int32_t m_nTrack = 0;
+    // Tag fields that replace the source's own in the MP3; an empty value
+    // removes the field.
+    std::vector<std::pair<std::string, std::string>> m_trackTags;
 };
 
 // The task being converted; the effects stage reads it through this pointer.

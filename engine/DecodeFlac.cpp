@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <FLAC/stream_decoder.h>
+#include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
 
 #include "engine/ConvRunState.h"
 #include "engine/ConversionTask.h"
@@ -22,6 +24,8 @@ struct DecodeContext
 {
     CConversionTask& task;
     uint64_t nDecodedFrames = 0;
+    // The samples per channel to deliver: a track's length, or no limit.
+    uint64_t nWantedFrames = UINT64_MAX;
 };
 
 // Releases what one decoding call holds, on every way out of it.
@@ -84,7 +88,9 @@ FLAC__StreamDecoderWriteStatus FlacWriteCallback(const FLAC__StreamDecoder*, con
     if (!g_pConvProg->IsRunning() || !FrameMatchesTask(pFrame->header, *pTask))
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
 
-    const uint32_t nBlock = pFrame->header.blocksize;
+    // A track ends inside a block: only its own samples go on.
+    const uint32_t nBlock = static_cast<uint32_t>(
+        std::min<uint64_t>(pFrame->header.blocksize, pContext->nWantedFrames - pContext->nDecodedFrames));
     const uint32_t nChannels = pFrame->header.channels;
     const uint32_t nSamples = nBlock * nChannels;
     // A block goes into the ring whole, so the next stage never sees part of a frame.
@@ -105,9 +111,84 @@ FLAC__StreamDecoderWriteStatus FlacWriteCallback(const FLAC__StreamDecoder*, con
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
+// Seeking, for a track of an image, needs libFLAC to move in the file and know its length.
+FLAC__StreamDecoderSeekStatus FlacSeekCallback(const FLAC__StreamDecoder*, FLAC__uint64 nOffset,
+                                               void* pClientData) noexcept
+{
+    std::FILE* pFile = static_cast<DecodeContext*>(pClientData)->task.m_pSourceFile;
+    return fseeko(pFile, static_cast<off_t>(nOffset), SEEK_SET) == 0 ? FLAC__STREAM_DECODER_SEEK_STATUS_OK
+                                                                     : FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
+}
+
+FLAC__StreamDecoderTellStatus FlacTellCallback(const FLAC__StreamDecoder*, FLAC__uint64* pnOffset,
+                                               void* pClientData) noexcept
+{
+    const off_t nOffset = ftello(static_cast<DecodeContext*>(pClientData)->task.m_pSourceFile);
+    if (nOffset < 0)
+        return FLAC__STREAM_DECODER_TELL_STATUS_ERROR;
+    *pnOffset = static_cast<FLAC__uint64>(nOffset);
+    return FLAC__STREAM_DECODER_TELL_STATUS_OK;
+}
+
+FLAC__StreamDecoderLengthStatus FlacLengthCallback(const FLAC__StreamDecoder*, FLAC__uint64* pnLength,
+                                                   void* pClientData) noexcept
+{
+    struct stat info
+    {
+    };
+    if (fstat(fileno(static_cast<DecodeContext*>(pClientData)->task.m_pSourceFile), &info) != 0)
+        return FLAC__STREAM_DECODER_LENGTH_STATUS_ERROR;
+    *pnLength = static_cast<FLAC__uint64>(info.st_size);
+    return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
+}
+
+FLAC__bool FlacEofCallback(const FLAC__StreamDecoder*, void* pClientData) noexcept
+{
+    return std::feof(static_cast<DecodeContext*>(pClientData)->task.m_pSourceFile) != 0;
+}
+
 void FlacErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus nStatus, void*) noexcept
 {
     g_pConvProg->StopWithError("Got error callback: %s.", FLAC__StreamDecoderErrorStatusString[nStatus]);
+}
+
+// Decodes a track of an image: seeks to its first sample, stops after its last.
+int DecodeRange(FLAC__StreamDecoder* pDecoder, DecodeContext& context)
+{
+    const CConversionTask& task = context.task;
+    if (!FLAC__stream_decoder_process_until_end_of_metadata(pDecoder)) {
+        g_pConvProg->StopWithError("state: %s",
+                                   FLAC__StreamDecoderStateString[FLAC__stream_decoder_get_state(pDecoder)]);
+        return 0;
+    }
+    const uint64_t nTotalFrames = FLAC__stream_decoder_get_total_samples(pDecoder);
+    if (nTotalFrames != 0 && task.m_nEndSample > nTotalFrames) {
+        g_pConvProg->StopWithError("Track %d ends at sample %llu, past the end of the file (%llu samples).",
+                                   task.m_nTrack, static_cast<unsigned long long>(task.m_nEndSample),
+                                   static_cast<unsigned long long>(nTotalFrames));
+        return 0;
+    }
+    if (task.m_nFirstSample > 0 && !FLAC__stream_decoder_seek_absolute(pDecoder, task.m_nFirstSample)) {
+        if (g_pConvProg->IsRunning())
+            g_pConvProg->StopWithError("Cannot seek to sample %llu: %s",
+                                       static_cast<unsigned long long>(task.m_nFirstSample),
+                                       FLAC__StreamDecoderStateString[FLAC__stream_decoder_get_state(pDecoder)]);
+        return 0;
+    }
+    while (context.nDecodedFrames < context.nWantedFrames && g_pConvProg->IsRunning()) {
+        if (!FLAC__stream_decoder_process_single(pDecoder) ||
+            FLAC__stream_decoder_get_state(pDecoder) == FLAC__STREAM_DECODER_END_OF_STREAM)
+            break;
+    }
+    if (!g_pConvProg->IsRunning())
+        return 0;
+    if (context.nDecodedFrames < context.nWantedFrames) {
+        g_pConvProg->StopWithError("Decoded %llu of the track's %llu samples: the file ends early.",
+                                   static_cast<unsigned long long>(context.nDecodedFrames),
+                                   static_cast<unsigned long long>(context.nWantedFrames));
+        return 0;
+    }
+    return FLAC__stream_decoder_finish(pDecoder) ? 1 : 0;
 }
 
 }  // namespace
@@ -133,9 +214,18 @@ int CConversionTask::DecodeFlac()
     FLAC__stream_decoder_set_metadata_ignore_all(pDecoder);
     FLAC__stream_decoder_set_md5_checking(pDecoder, false);
     DecodeContext context{*this};
-    const FLAC__StreamDecoderInitStatus nInitStatus =
-        FLAC__stream_decoder_init_stream(pDecoder, FlacReadCallback, nullptr, nullptr, nullptr, nullptr,
-                                         FlacWriteCallback, nullptr, FlacErrorCallback, &context);
+    const bool bTrack = m_nEndSample != 0;
+    if (bTrack) {
+        if (m_nEndSample <= m_nFirstSample) {
+            g_pConvProg->StopWithError("Track %d holds no samples.", m_nTrack);
+            return 0;
+        }
+        context.nWantedFrames = m_nEndSample - m_nFirstSample;
+    }
+    const FLAC__StreamDecoderInitStatus nInitStatus = FLAC__stream_decoder_init_stream(
+        pDecoder, FlacReadCallback, bTrack ? FlacSeekCallback : nullptr, bTrack ? FlacTellCallback : nullptr,
+        bTrack ? FlacLengthCallback : nullptr, bTrack ? FlacEofCallback : nullptr, FlacWriteCallback, nullptr,
+        FlacErrorCallback, &context);
 
     m_pDecodeBuffer = new int32_t[static_cast<size_t>(kMaxBlockSamples) * m_nInChannels]();
 
@@ -149,6 +239,8 @@ int CConversionTask::DecodeFlac()
         g_pConvProg->StopWithError("Error opening file %s", m_strSource.c_str());
         return 0;
     }
+    if (bTrack)
+        return DecodeRange(pDecoder, context);
 
     const bool bProcessed = FLAC__stream_decoder_process_until_end_of_stream(pDecoder);
     const FLAC__StreamDecoderState nState = FLAC__stream_decoder_get_state(pDecoder);

@@ -28,11 +28,16 @@ CConversionTask MakeConversionTask(const std::string& strFolder, const std::stri
     task.m_dRateRatio = dSource > 0.0 ? static_cast<double>(static_cast<uint32_t>(task.m_nOutRate)) *
                                             static_cast<uint32_t>(task.m_nOutChannels) / dSource
                                       : 0.0;
-    uint64_t nTotal = static_cast<uint64_t>(static_cast<double>(info.interleavedSamples) * task.m_dRateRatio);
+    task.m_nTotalSamples = ExpectedOutputSamples(task, info.interleavedSamples);
+    return task;
+}
+
+uint64_t ExpectedOutputSamples(const CConversionTask& task, uint64_t nInterleaved)
+{
+    uint64_t nTotal = static_cast<uint64_t>(static_cast<double>(nInterleaved) * task.m_dRateRatio);
     if (task.m_nOutChannels > 0)
         nTotal -= nTotal % static_cast<uint64_t>(task.m_nOutChannels);
-    task.m_nTotalSamples = nTotal;
-    return task;
+    return nTotal;
 }
 
 void AddConversionTask(CConvRunState& runState, CConversionTask task)

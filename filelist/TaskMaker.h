@@ -10,6 +10,9 @@
 // in the output folder of g_settings, automatic rate and channels resolved.
 CConversionTask MakeConversionTask(const std::string& strFolder, const std::string& strName, const AudioFileInfo& info);
 
+// The interleaved samples the encoder is to get from nInterleaved source samples.
+uint64_t ExpectedOutputSamples(const CConversionTask& task, uint64_t nInterleaved);
+
 // The MP3 file name for a source file name: the extension replaced by "mp3".
 std::string DestinationFileName(const std::string& strName);
 

@@ -4,9 +4,11 @@
 #include "tags/FlacTagReader.h"
 #include "tags/Mp3TagWriter.h"
 
-TagCopyResult CopyFlacTagsToMp3(const std::string& strFlac, const std::string& strMp3)
+TagCopyResult CopyFlacTagsToMp3(const std::string& strFlac, const std::string& strMp3, const TagOverrides& overrides)
 {
-    const std::optional<TagContent> content = ReadFlacTags(strFlac);
+    std::optional<TagContent> content = ReadFlacTags(strFlac);
+    if (content)
+        ApplyTagOverrides(content->fields, overrides);
     if (!content)
         return {TagCopyOutcome::Failed, "the FLAC file's tags cannot be read"};
     if (content->IsEmpty())

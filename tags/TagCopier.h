@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "tags/TagOverrides.h"
+
 enum class TagCopyOutcome
 {
     Copied,
@@ -15,5 +17,7 @@ struct TagCopyResult
     std::string reason;  // why it failed
 };
 
-// Carries the tags and cover art of a FLAC file into the MP3 made from it.
-TagCopyResult CopyFlacTagsToMp3(const std::string& strFlac, const std::string& strMp3);
+// Carries the tags and cover art of a FLAC file into the MP3 made from it,
+// with the overrides applied to its fields.
+TagCopyResult CopyFlacTagsToMp3(const std::string& strFlac, const std::string& strMp3,
+                                const TagOverrides& overrides = {});

@@ -14,6 +14,7 @@
 
 #include "engine/SampleRingScope.h"
 #include "filelist/TaskMaker.h"
+#include "filelist/TrackTasks.h"
 #include "platform/FileSystem.h"
 #include "platform/qt/Utf8.h"
 #include "resources/Resource.h"
@@ -418,10 +419,16 @@ void CVESKDlg::ConvertEntries(bool bSelectedOnly)
             chosen.push_back(EntryAt(nRow));
     }
     std::vector<CConversionTask> tasks = CFileList::MakeTasks(chosen);
+    // A cue sheet that cannot be used leaves its image whole, and says why in the log.
+    std::vector<std::string> unusedSheets;
+    if (g_settings.splitImages)
+        tasks = SplitAlbumImages(std::move(tasks), {}, unusedSheets);
     if (tasks.empty())
         return;
 
     CConvProg progress(this);
+    for (const std::string& strWarning : unusedSheets)
+        progress.OnLogLine(strWarning, LOG_WARNING);
     for (CConversionTask& task : tasks)
         AddConversionTask(progress, std::move(task));
     progress.DoModal();

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cue/CueSheet.h"
+
+// A value made fit for one file or folder name: '/', control characters and
+// the characters other systems reject ("\:*?<>|) become '_', and so does a
+// name of only dots; a name too long for a file system is cut (on a
+// character's boundary).
+std::string SafeNameComponent(const std::string& strValue);
+
+// "NN - Title.mp3" for a track of an image; without a title, the image's base
+// name and the number stand in for it.
+std::string TrackFileName(int nTrack, const CueFields& fields, const std::string& strImageBaseName);
+
+// An output name pattern such as "{artist}/{album}/{track} - {title}".
+class CNamePattern
+{
+public:
+    // nullopt, with the reason, for an unknown token or an unclosed brace.
+    static std::optional<CNamePattern> Parse(const std::string& strPattern, std::string& strReason);
+
+    // The path (relative, ending in ".mp3") for a source of the given tags and
+    // base name. Every value becomes a safe name; an empty one "Unknown ...".
+    std::string Expand(const CueFields& fields, const std::string& strBaseName) const;
+
+private:
+    struct Piece
+    {
+        std::string text;  // literal text, or the token's name when token is set
+        bool token = false;
+    };
+    std::vector<Piece> m_pieces;
+};
