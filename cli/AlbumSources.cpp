@@ -60,7 +60,7 @@ std::vector<SourceFile> ExpandSources(std::vector<SourceFile> sources, const Cli
             trackSource.destination =
                 pattern
                     ? strOutputFolder + pattern->Expand(FieldsOfTrack(album.facts.comments, track.tags), strBaseName)
-                    : TrackDestination(source.destination, source.path, track, album.facts.comments);
+                    : TrackDestination(source.destination, source.path, track);
             expanded.push_back(std::move(trackSource));
         }
     }

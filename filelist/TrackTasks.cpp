@@ -37,11 +37,11 @@ CConversionTask MakeTrackTask(const CConversionTask& image, const TrackSpan& tra
     return task;
 }
 
-std::string TrackDestination(const std::string& strImageDest, const std::string& strImagePath, const TrackSpan& track,
-                             const CueFields& imageComments)
+std::string TrackDestination(const std::string& strImageDest, const std::string& strImagePath, const TrackSpan& track)
 {
-    return FolderPart(strImageDest) + TrackFileName(track.number, FieldsOfTrack(imageComments, track.tags),
-                                                    BaseNameWithoutExtension(strImagePath));
+    // The sheet's title only: an image's own TITLE names the whole album, not this track.
+    return FolderPart(strImageDest) +
+           TrackFileName(track.number, FieldsOfTrack({}, track.tags), BaseNameWithoutExtension(strImagePath));
 }
 
 std::vector<CConversionTask> SplitAlbumImages(std::vector<CConversionTask> tasks, const std::string& strCueCharset,
@@ -57,8 +57,7 @@ std::vector<CConversionTask> SplitAlbumImages(std::vector<CConversionTask> tasks
             continue;
         }
         for (const TrackSpan& track : album.tracks)
-            result.push_back(MakeTrackTask(
-                task, track, TrackDestination(task.m_strDest, task.m_strSource, track, album.facts.comments)));
+            result.push_back(MakeTrackTask(task, track, TrackDestination(task.m_strDest, task.m_strSource, track)));
     }
     return result;
 }

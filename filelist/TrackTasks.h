@@ -11,8 +11,7 @@
 CConversionTask MakeTrackTask(const CConversionTask& image, const TrackSpan& track, const std::string& strDest);
 
 // Where a track goes: "NN - Title.mp3" in the folder the image's MP3 would go to.
-std::string TrackDestination(const std::string& strImageDest, const std::string& strImagePath, const TrackSpan& track,
-                             const CueFields& imageComments);
+std::string TrackDestination(const std::string& strImageDest, const std::string& strImagePath, const TrackSpan& track);
 
 // Each task whose source is an album image with a usable cue sheet replaced
 // by one task per track, in track order; the others kept as they are. What
