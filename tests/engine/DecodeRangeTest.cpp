@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A track of an album image: exactly its samples, found by seeking.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/ConversionTask.h"
+#include "tests/engine/DecodeHarness.h"
+#include "tests/support/FlacFixture.h"
+#include "tests/support/TempHome.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+// Frame i of channel c holds a value that tells it from its neighbours
+// after the ten-bit mask: a range off by one sample shows.
+std::vector<int32_t> CountingSamples(uint32_t nFrames, uint32_t nChannels)
+{
+    std::vector<int32_t> samples;
+    for (uint32_t i = 0; i < nFrames; ++i)
+        for (uint32_t c = 0; c < nChannels; ++c)
+            samples.push_back((static_cast<int32_t>((i + c * 300) % 1024) - 512) * 64);
+    return samples;
+}
+
+class DecodeRangeTest : public testing::Test
+{
+protected:
+    std::string WriteImage(const FlacFixtureShape& shape)
+    {
+        const std::string strPath = (m_home.MakeDir("image") / "Album.flac").string();
+        EXPECT_TRUE(WriteFlacFixture(strPath, shape));
+        return strPath;
+    }
+
+    CTempHome m_home;
+};
+
+TEST_F(DecodeRangeTest, ATrackGetsExactlyItsOwnSamples)
+{
+    const struct
+    {
+        const char* pszName;
+        uint32_t blockSize;
+        uint64_t first;
+        uint64_t end;
+    } kCases[] = {
+        {"inside blocks at both ends", 4096, 5000, 9001},        {"from the start to inside a block", 4096, 0, 4097},
+        {"from a block boundary to the end", 4096, 8192, 20000}, {"one sample", 1152, 12345, 12346},
+        {"CD frames at 44.1 kHz", 4608, 588 * 9, 588 * 30},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        FlacFixtureShape shape;
+        shape.blockSize = c.blockSize;
+        shape.samples = CountingSamples(20000, 2);
+        CDecodeHarness harness;
+        CConversionTask task = MakeDecodeTask(WriteImage(shape), 2, 16);
+        task.m_nTrack = 2;
+        task.m_nFirstSample = c.first;
+        task.m_nEndSample = c.end;
+
+        const DecodeOutcome outcome = harness.DecodeDrained(task);
+
+        EXPECT_EQ(outcome.nResult, 1);
+        EXPECT_THAT(outcome.logs, testing::IsEmpty());
+        std::vector<int32_t> expected;
+        for (size_t i = c.first * 2; i < c.end * 2; ++i)
+            expected.push_back(LeftJustifiedMasked(shape.samples[i], 16));
+        ASSERT_EQ(outcome.samples.size(), expected.size());
+        EXPECT_EQ(outcome.samples, expected);
+        EXPECT_EQ(task.m_pSourceFile, nullptr);
+    }
+}
+
+TEST_F(DecodeRangeTest, ARangeTheFileDoesNotHoldFails)
+{
+    FlacFixtureShape shape;
+    shape.samples = CountingSamples(10000, 2);
+    const std::string strPath = WriteImage(shape);
+    const struct
+    {
+        uint64_t first;
+        uint64_t end;
+        const char* pszError;
+    } kCases[] = {
+        {9000, 10001, "Track 3 ends at sample 10001, past the end of the file (10000 samples)."},
+        {500, 500, "Track 3 holds no samples."},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszError);
+        CDecodeHarness harness;
+        CConversionTask task = MakeDecodeTask(strPath, 2, 16);
+        task.m_nTrack = 3;
+        task.m_nFirstSample = c.first;
+        task.m_nEndSample = c.end;
+
+        const DecodeOutcome outcome = harness.DecodeDrained(task);
+
+        EXPECT_EQ(outcome.nResult, 0);
+        EXPECT_FALSE(outcome.bStillRunning);
+        EXPECT_THAT(outcome.logs, ElementsAre(LogLine{LOG_ERROR, c.pszError}));
+        EXPECT_TRUE(outcome.samples.empty());
+    }
+}
+
+}  // namespace
