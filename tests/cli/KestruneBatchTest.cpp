@@ -421,4 +421,133 @@ TEST_F(KestruneBatchTest, TagsFollowTheSettingsAndNoTagsTurnsThemOff)
     EXPECT_NE(Run({"--help"}).out.find("--no-tags"), std::string::npos);
 }
 
+// A ten-second album image with a cue sheet beside it: track 2 has a pregap,
+// track 3 no title.
+class AlbumImageTest : public KestruneBatchTest
+{
+protected:
+    static constexpr int64_t kTrack2Start = 3 * 44100 + 588;  // 00:03:01
+    static constexpr int64_t kTrack3Start = 7 * 44100;
+
+    void SetUp() override
+    {
+        m_strImage = MakeFlac("Album.flac", 44100, 2, 10.0);
+        ASSERT_TRUE(AddFlacMetadata(m_strImage, {{"ARTIST=Image Artist", "TITLE=Whole Image", "RIPPER=Kept",
+                                                  "CUESHEET=FILE \"x.wav\" WAVE", "COMMENT=Image comment"},
+                                                 {{3, "image/png", "front", MakePictureBytes(300, 1)}}}));
+        WriteCue("PERFORMER \"Кино\"\r\nTITLE \"Группа крови\"\r\nREM DATE 1988\r\nREM GENRE Rock\r\n"
+                 "REM COMMENT \"From the cue\"\r\nFILE \"Album.wav\" WAVE\r\n"
+                 "  TRACK 01 AUDIO\r\n    TITLE \"Группа крови\"\r\n    INDEX 01 00:00:00\r\n"
+                 "  TRACK 02 AUDIO\r\n    TITLE \"Rock/Roll\"\r\n    PERFORMER \"Guest\"\r\n"
+                 "    SONGWRITER \"Writer\"\r\n    ISRC SUA018800002\r\n"
+                 "    INDEX 00 00:02:00\r\n    INDEX 01 00:03:01\r\n"
+                 "  TRACK 03 AUDIO\r\n    INDEX 01 00:07:00\r\n");
+    }
+
+    void WriteCue(const std::string& strText) const
+    {
+        std::ofstream(fs::path(m_strImage).parent_path() / "Album.cue", std::ios::binary) << strText;
+    }
+
+    std::string m_strImage;
+};
+
+TEST_F(AlbumImageTest, AnImageBecomesOneExactMp3PerTrackTaggedFromTheSheet)
+{
+    const RunResult result = Run({"-j", "2", "-o", OutDir().string(), m_strImage});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(Mp3sUnder(OutDir()),
+              (std::set<std::string>{"01 - Группа крови.mp3", "02 - Rock_Roll.mp3", "03 - Album 03.mp3"}));
+    EXPECT_NE(result.out.find("Source:  " + m_strImage + ", track 2."), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Converted 3, skipped 0, failed 0."), std::string::npos) << result.out;
+
+    // Gapless lengths add up to the image, sample for sample.
+    EXPECT_EQ(InspectMp3((OutDir() / "01 - Группа крови.mp3").string()).samplesPerChannel, kTrack2Start);
+    EXPECT_EQ(InspectMp3((OutDir() / "02 - Rock_Roll.mp3").string()).samplesPerChannel, kTrack3Start - kTrack2Start);
+    EXPECT_EQ(InspectMp3((OutDir() / "03 - Album 03.mp3").string()).samplesPerChannel, 10 * 44100 - kTrack3Start);
+
+    const Id3Facts second = InspectId3((OutDir() / "02 - Rock_Roll.mp3").string());
+    const std::map<std::string, std::string> kTexts{
+        {"TIT2", "Rock/Roll"}, {"TPE1", "Guest"},        {"TALB", "Группа крови"}, {"TPE2", "Кино"}, {"TRCK", "2/3"},
+        {"TCOM", "Writer"},    {"TSRC", "SUA018800002"}, {"TYER", "1988"},         {"TCON", "Rock"}};
+    for (const auto& [strFrame, strText] : kTexts)
+        EXPECT_EQ(second.texts.count(strFrame) ? second.texts.at(strFrame) : "", strText) << strFrame;
+    EXPECT_EQ(second.userTexts.count("RIPPER") ? second.userTexts.at("RIPPER") : "", "Kept");
+    EXPECT_EQ(second.userTexts.count("CUESHEET"), 0u);
+    EXPECT_EQ(second.comments, std::vector<std::string>{"Image comment"});
+    ASSERT_EQ(second.pictures.size(), 1u);
+    EXPECT_EQ(second.pictures[0].data, MakePictureBytes(300, 1));
+    // Without a title in the sheet, the image's own stays in the tag.
+    const Id3Facts third = InspectId3((OutDir() / "03 - Album 03.mp3").string());
+    EXPECT_EQ(third.texts.count("TPE1") ? third.texts.at("TPE1") : "", "Кино");
+    EXPECT_EQ(third.texts.count("TIT2") ? third.texts.at("TIT2") : "", "Whole Image");
+}
+
+TEST_F(AlbumImageTest, NoSplitAndUnusableSheetsConvertTheImageWhole)
+{
+    const RunResult whole = Run({"--no-split", "-o", OutDir().string(), m_strImage});
+    ASSERT_EQ(whole.exitCode, 0) << whole.out << whole.err;
+    EXPECT_EQ(Mp3sUnder(OutDir()), std::set<std::string>{"Album.mp3"});
+    EXPECT_EQ(InspectMp3((OutDir() / "Album.mp3").string()).samplesPerChannel, 10 * 44100);
+
+    fs::remove_all(OutDir());
+    WriteCue("FILE \"Album.flac\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:11:00\n");
+    const RunResult broken = Run({"-o", OutDir().string(), m_strImage});
+    ASSERT_EQ(broken.exitCode, 0) << broken.out << broken.err;
+    EXPECT_EQ(Mp3sUnder(OutDir()), std::set<std::string>{"Album.mp3"});
+    EXPECT_EQ(CountOf(broken.out, "Cue sheet "), 1u) << broken.out;
+    EXPECT_NE(broken.out.find("Cue sheet " + (fs::path(m_strImage).parent_path() / "Album.cue").string() +
+                              " not used: track 2 starts at 00:11:00, past the end of Album.flac. " + m_strImage +
+                              " converts whole."),
+              std::string::npos)
+        << broken.out;
+}
+
+TEST_F(AlbumImageTest, SkipExistingAndFailuresCountTracksOneByOne)
+{
+    ASSERT_EQ(Run({"-o", OutDir().string(), m_strImage}).exitCode, 0);
+    fs::remove(OutDir() / "02 - Rock_Roll.mp3");
+    const RunResult again = Run({"--skip-existing", "-o", OutDir().string(), m_strImage});
+    EXPECT_EQ(again.exitCode, 0) << again.out;
+    EXPECT_NE(again.out.find("Skipped " + m_strImage + ", track 1: "), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("Converted 1, skipped 2, failed 0."), std::string::npos) << again.out;
+    EXPECT_EQ(Mp3sUnder(OutDir()).size(), 3u);
+
+    // Damage in track 2's audio fails that track alone.
+    {
+        std::fstream file(m_strImage, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekg(0, std::ios::end);
+        const std::streamoff nMiddle = file.tellg() / 2;
+        file.seekp(nMiddle);
+        for (int i = 0; i < 64; ++i)
+            file.put('\x5A');
+    }
+    fs::remove_all(OutDir());
+    const RunResult damaged = Run({"-o", OutDir().string(), m_strImage});
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_NE(damaged.out.find("Converted 2, skipped 0, failed 1."), std::string::npos) << damaged.out;
+    EXPECT_NE(damaged.out.find("Failed: " + m_strImage + ", track 2: "), std::string::npos) << damaged.out;
+    EXPECT_EQ(Mp3sUnder(OutDir()), (std::set<std::string>{"01 - Группа крови.mp3", "03 - Album 03.mp3"}));
+}
+
+TEST_F(KestruneBatchTest, NamesBuildEveryOutputPathFromTags)
+{
+    const std::string strTagged = MakeFlac("lib/a.flac", 44100, 2, 0.5);
+    ASSERT_TRUE(AddFlacMetadata(strTagged, {{"ARTIST=AC/DC", "TITLE=What?", "TRACKNUMBER=7", "DATE=1980-07-25"}, {}}));
+    MakeFlac("lib/untagged.flac", 44100, 2, 0.5);
+    // The same tags twice: the second name is numbered, as any taken name.
+    for (const char* pszName : {"lib/b.flac", "lib/c.flac"})
+        ASSERT_TRUE(AddFlacMetadata(MakeFlac(pszName, 44100, 2, 0.5), {{"ARTIST=Two", "TITLE=Same"}, {}}));
+
+    const RunResult result = Run({"-j", "1", "--names", "{albumartist}/{album} ({date})/{track} {title}", "-o",
+                                  OutDir().string(), (m_home.Path() / "in" / "lib").string()});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(Mp3sUnder(OutDir()),
+              (std::set<std::string>{"AC_DC/Unknown Album (1980)/07 What_.mp3",
+                                     "Two/Unknown Album (Unknown Year)/Unknown Track Same.mp3",
+                                     "Two/Unknown Album (Unknown Year)/Unknown Track Same (2).mp3",
+                                     "Unknown Artist/Unknown Album (Unknown Year)/Unknown Track untagged.mp3"}));
+    EXPECT_EQ(Run({"--names", "{artist}/{year}", OutDir().string()}).exitCode, 2);
+}
+
 }  // namespace
