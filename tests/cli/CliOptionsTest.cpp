@@ -96,4 +96,31 @@ TEST(CliOptions, WorkersGetTheParentsOptionsWithoutItsFiles)
     EXPECT_EQ(worker.options.optionArguments, parent.options.optionArguments);
 }
 
+TEST(CliOptions, AlbumImageAndNamingOptions)
+{
+    const CliParseResult result =
+        Parse({"--no-split", "--names", "{artist}/{album}/{track} {title}", "--cue-charset=cp1251", "a.flac"});
+    ASSERT_EQ(result.error, "");
+    EXPECT_TRUE(result.options.noSplit);
+    EXPECT_EQ(result.options.namePattern, "{artist}/{album}/{track} {title}");
+    EXPECT_EQ(result.options.cueCharset, "cp1251");
+    const CliParseResult plain = Parse({"a.flac"});
+    EXPECT_FALSE(plain.options.noSplit);
+    EXPECT_FALSE(plain.options.namePattern);
+    EXPECT_EQ(plain.options.cueCharset, "");
+
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* pszError;
+    } kCases[] = {
+        {{"--names", "{artist}/{year}", "a.flac"}, "unknown token '{year}' in the name pattern"},
+        {{"--names=", "a.flac"}, "the name pattern is empty"},
+        {{"a.flac", "--names"}, "option '--names' needs a value"},
+        {{"--cue-charset", "KOI-99", "a.flac"}, "unknown character set 'KOI-99'"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(ParseCommandLine(c.args).error, c.pszError) << c.args[0];
+}
+
 }  // namespace
