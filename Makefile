@@ -56,7 +56,7 @@ test-package: build
 FUZZ_SECONDS ?= 300
 fuzz-build:
 	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZER=fuzzer -DKESTRUNE_BUILD_UI=ON -DKESTRUNE_BUILD_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_probe fuzz_decode fuzz_config_ini fuzz_cli fuzz_profile_records
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_probe fuzz_decode fuzz_config_ini fuzz_cli fuzz_cue fuzz_profile_records
 
 fuzz: setup fuzz-build
 	bash fuzz/run.sh build-fuzz $(FUZZ_SECONDS)

@@ -21,6 +21,7 @@ declare -A seeds=(
   [fuzz_decode]="$here/seeds/flac $bench/subset $bench/uncommon $bench/faulty"
   [fuzz_config_ini]="$here/seeds/config_ini"
   [fuzz_cli]="$here/seeds/cli"
+  [fuzz_cue]="$here/seeds/cue"
   [fuzz_profile_records]="$here/seeds/profile_records"
 )
 # Audio inputs are cut short: a few frames say all a decoder can learn, and
@@ -28,7 +29,7 @@ declare -A seeds=(
 declare -A max_len=([fuzz_probe]=65536 [fuzz_decode]=16384)
 
 summary=()
-for target in fuzz_probe fuzz_decode fuzz_config_ini fuzz_cli fuzz_profile_records; do
+for target in fuzz_probe fuzz_decode fuzz_config_ini fuzz_cli fuzz_cue fuzz_profile_records; do
   program="$build/bin/$target"
   [[ -x "$program" ]] || { echo "$target: not built, skipped"; continue; }
   regressions="$here/regressions/$target"
