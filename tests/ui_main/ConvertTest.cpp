@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -129,4 +130,41 @@ TEST_F(MainWindowTest, NothingToConvertOpensNoProgressWindow)
     ASSERT_TRUE(PumpEventsUntil([&] { return watcher.m_nRuns == 1; }, 10000));
     ASSERT_EQ(watcher.m_tasks.size(), 1u);
     EXPECT_EQ(fs::path(watcher.m_tasks[0].m_strSource).filename(), "ok.flac");
+}
+
+TEST_F(MainWindowTest, SplitImagesTurnsAnImageWithACueSheetIntoOneTaskPerTrack)
+{
+    OpenWindow();
+    const std::string strImage = WriteFlac("Album.flac", 44100, 2, 16, 3 * 44100);
+    std::ofstream(fs::path(strImage).parent_path() / "Album.cue")
+        << "FILE \"Album.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"One\"\nINDEX 01 00:00:00\n"
+           "TRACK 02 AUDIO\nTITLE \"Two?\"\nINDEX 01 00:01:00\n";
+    Load({strImage});
+    const std::string strOut = g_settings.outputFolder;
+    CProgressWatcher watcher;
+
+    // Off by default: the image converts whole.
+    ASSERT_FALSE(g_settings.splitImages);
+    watcher.Arm();
+    PressKey(Qt::Key_F3);
+    ASSERT_EQ(watcher.m_tasks.size(), 1u);
+    EXPECT_EQ(watcher.m_tasks[0].m_strDest, strOut + "Album.mp3");
+
+    g_settings.splitImages = true;
+    const struct CSplitOff
+    {
+        ~CSplitOff() { g_settings.splitImages = false; }
+    } restore;
+    watcher.Arm();
+    PressKey(Qt::Key_F3);
+    ASSERT_EQ(watcher.m_nRuns, 2);
+    EXPECT_TRUE(watcher.m_bFinished);
+    ASSERT_EQ(watcher.m_tasks.size(), 2u);
+    EXPECT_EQ(watcher.m_tasks[0].m_strDest, strOut + "01 - One.mp3");
+    EXPECT_EQ(watcher.m_tasks[1].m_strDest, strOut + "02 - Two_.mp3");
+    EXPECT_EQ(watcher.m_tasks[1].m_nFirstSample, 44100u);
+    EXPECT_EQ(watcher.m_tasks[1].m_nEndSample, 3u * 44100);
+    EXPECT_EQ(watcher.m_nOverallTotal, 2u * 3 * 44100);
+    EXPECT_EQ(InspectMp3(strOut + "02 - Two_.mp3").samplesPerChannel, 2 * 44100);
+    EXPECT_EQ(List().GetItemCount(), 1);
 }
