@@ -103,10 +103,11 @@ struct ParseState
     CueSheet sheet;
     std::optional<CueTrack> track;  // read, its INDEX 01 not yet
     bool bTrackPlaced = false;      // the current track's INDEX 01 was seen
+    size_t nPlacedFile = 0;         // the FILE it went into; a later FILE line may follow
     std::vector<int> numbers;       // every TRACK number, for the count check
 
     CueFields& Fields() { return track ? track->fields : sheet.fields; }
-    CueFields& PlacedFields() { return sheet.files.back().tracks.back().fields; }
+    CueFields& PlacedFields() { return sheet.files[nPlacedFile].tracks.back().fields; }
 };
 
 // The REM lines that carry tags; others (REPLAYGAIN_* among them) say nothing here.
@@ -175,6 +176,7 @@ bool ReadLine(const std::string& strLine, ParseState& state, std::string& strRea
             file.tracks.push_back(std::move(*state.track));
             state.track.reset();
             state.bTrackPlaced = true;
+            state.nPlacedFile = state.sheet.files.size() - 1;
         }
         // INDEX 00 ends the previous track's audio no earlier than INDEX 01
         // does, and higher indexes mark points inside a track: neither cuts.

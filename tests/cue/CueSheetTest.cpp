@@ -83,6 +83,13 @@ TEST(CueSheetTest, ATrackBelongsToTheFileOfItsIndex01)
     EXPECT_EQ(sheet.files[1].tracks[0].number, 2);
     EXPECT_EQ(sheet.files[1].tracks[0].fields.at("TITLE"), "B one");
     EXPECT_EQ(sheet.TrackCount(), 3u);
+
+    // A field between a FILE line and the next TRACK still belongs to the track before.
+    const CueSheet late = Parse("FILE \"A.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                                "FILE \"B.wav\" WAVE\nISRC GBAYE0000001\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n");
+    ASSERT_EQ(late.files.size(), 2u);
+    EXPECT_EQ(late.files[0].tracks[0].fields.at("ISRC"), "GBAYE0000001");
+    EXPECT_TRUE(late.files[1].tracks[0].fields.empty());
 }
 
 TEST(CueSheetTest, SheetsThatCannotBeUsedSayWhy)
