@@ -183,9 +183,13 @@ int DecodeRange(FLAC__StreamDecoder* pDecoder, DecodeContext& context)
     if (!g_pConvProg->IsRunning())
         return 0;
     if (context.nDecodedFrames < context.nWantedFrames) {
-        g_pConvProg->StopWithError("Decoded %llu of the track's %llu samples: the file ends early.",
-                                   static_cast<unsigned long long>(context.nDecodedFrames),
-                                   static_cast<unsigned long long>(context.nWantedFrames));
+        const FLAC__StreamDecoderState nState = FLAC__stream_decoder_get_state(pDecoder);
+        if (nState == FLAC__STREAM_DECODER_END_OF_STREAM)
+            g_pConvProg->StopWithError("Decoded %llu of the track's %llu samples: the file ends early.",
+                                       static_cast<unsigned long long>(context.nDecodedFrames),
+                                       static_cast<unsigned long long>(context.nWantedFrames));
+        else
+            g_pConvProg->StopWithError("state: %s", FLAC__StreamDecoderStateString[nState]);
         return 0;
     }
     return FLAC__stream_decoder_finish(pDecoder) ? 1 : 0;

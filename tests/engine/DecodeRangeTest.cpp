@@ -102,6 +102,17 @@ TEST_F(DecodeRangeTest, ARangeTheFileDoesNotHoldFails)
         EXPECT_THAT(outcome.logs, ElementsAre(LogLine{LOG_ERROR, c.pszError}));
         EXPECT_TRUE(outcome.samples.empty());
     }
+
+    // Cut short after STREAMINFO was written: the track cannot be whole.
+    std::filesystem::resize_file(strPath, std::filesystem::file_size(strPath) / 2);
+    CDecodeHarness harness;
+    CConversionTask task = MakeDecodeTask(strPath, 2, 16);
+    task.m_nEndSample = 9000;
+    const DecodeOutcome outcome = harness.DecodeDrained(task);
+    EXPECT_EQ(outcome.nResult, 0);
+    ASSERT_EQ(outcome.logs.size(), 1u);
+    EXPECT_THAT(outcome.logs[0].strText, testing::MatchesRegex("Decoded [0-9]+ of the track's 9000 samples: the "
+                                                               "file ends early\\."));
 }
 
 }  // namespace
