@@ -56,15 +56,14 @@ void InstallInterruptHandler()
 // probed, in path order. What is skipped or refused is logged and counted.
 std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, RunSummary& summary)
 {
+    const std::vector<SourceFile> collected = CollectSources(
+        options.files, g_settings.outputFolder, [&](const std::string& strFolder, const std::string& strReason) {
+            log.PrintLine(StringFormat("Cannot read folder %s: %s.", strFolder.c_str(), strReason.c_str()), LOG_ERROR);
+            summary.Fail(strFolder, strReason);
+        });
+    // Album images become their tracks here, so each track is a file of its own from now on.
     const std::vector<SourceFile> sources =
-        ExpandSources(CollectSources(options.files, g_settings.outputFolder,
-                                     [&](const std::string& strFolder, const std::string& strReason) {
-                                         log.PrintLine(StringFormat("Cannot read folder %s: %s.", strFolder.c_str(),
-                                                                    strReason.c_str()),
-                                                       LOG_ERROR);
-                                         summary.Fail(strFolder, strReason);
-                                     }),
-                      options, g_settings.outputFolder,
+        ExpandSources(collected, options, g_settings.outputFolder,
                       [&](const std::string& strWarning) { log.PrintLine(strWarning, LOG_WARNING); });
     std::vector<PoolFile> files;
     for (size_t i = 0; i < sources.size() && !g_bInterrupted; ++i) {

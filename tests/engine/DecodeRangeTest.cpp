@@ -103,16 +103,17 @@ TEST_F(DecodeRangeTest, ARangeTheFileDoesNotHoldFails)
         EXPECT_TRUE(outcome.samples.empty());
     }
 
-    // Cut short after STREAMINFO was written: the track cannot be whole.
+    // Cut short after STREAMINFO was written: a short track is no success.
     std::filesystem::resize_file(strPath, std::filesystem::file_size(strPath) / 2);
     CDecodeHarness harness;
     CConversionTask task = MakeDecodeTask(strPath, 2, 16);
     task.m_nEndSample = 9000;
     const DecodeOutcome outcome = harness.DecodeDrained(task);
     EXPECT_EQ(outcome.nResult, 0);
-    ASSERT_EQ(outcome.logs.size(), 1u);
-    EXPECT_THAT(outcome.logs[0].strText, testing::MatchesRegex("Decoded [0-9]+ of the track's 9000 samples: the "
-                                                               "file ends early\\."));
+    EXPECT_FALSE(outcome.bStillRunning);
+    ASSERT_FALSE(outcome.logs.empty());
+    EXPECT_EQ(outcome.logs[0].nKind, LOG_ERROR);
+    EXPECT_LT(outcome.samples.size(), 9000u * 2);
 }
 
 }  // namespace
