@@ -56,13 +56,16 @@ TagLib::PropertyMap Mp3FieldsFromFlac(const TagLib::PropertyMap& flacFields)
     return fields;
 }
 
-std::optional<TagContent> ReadFlacTags(const std::string& strPath)
+std::optional<TagContent> ReadFlacTags(const std::string& strPath, const TagOverrides& overrides)
 {
     TagLib::FLAC::File file(strPath.c_str(), false);
     if (!file.isValid())
         return std::nullopt;
     TagContent content;
-    content.fields = Mp3FieldsFromFlac(file.properties());
+    // Before the totals are folded, so a track's own number meets the image's total.
+    TagLib::PropertyMap fields = file.properties();
+    ApplyTagOverrides(fields, overrides);
+    content.fields = Mp3FieldsFromFlac(fields);
     for (const TagLib::FLAC::Picture* pPicture : file.pictureList())
         content.pictures.push_back(ToTagPicture(*pPicture));
     std::stable_partition(content.pictures.begin(), content.pictures.end(),

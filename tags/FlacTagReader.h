@@ -4,11 +4,13 @@
 #include <string>
 
 #include "tags/TagContent.h"
+#include "tags/TagOverrides.h"
 
 // The Vorbis comment fields and PICTURE blocks of a FLAC file, prepared for
-// an MP3: loudness fields left out, track and disc totals folded into "n/N",
-// the front cover first. Nothing when the file cannot be read as FLAC.
-std::optional<TagContent> ReadFlacTags(const std::string& strPath);
+// an MP3: the overrides applied, loudness fields left out, track and disc
+// totals folded into "n/N", the front cover first. Nothing when the file
+// cannot be read as FLAC.
+std::optional<TagContent> ReadFlacTags(const std::string& strPath, const TagOverrides& overrides = {});
 
 // The field preparation on its own.
 TagLib::PropertyMap Mp3FieldsFromFlac(const TagLib::PropertyMap& flacFields);

@@ -6,9 +6,7 @@
 
 TagCopyResult CopyFlacTagsToMp3(const std::string& strFlac, const std::string& strMp3, const TagOverrides& overrides)
 {
-    std::optional<TagContent> content = ReadFlacTags(strFlac);
-    if (content)
-        ApplyTagOverrides(content->fields, overrides);
+    const std::optional<TagContent> content = ReadFlacTags(strFlac, overrides);
     if (!content)
         return {TagCopyOutcome::Failed, "the FLAC file's tags cannot be read"};
     if (content->IsEmpty())

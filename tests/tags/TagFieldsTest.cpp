@@ -126,4 +126,25 @@ TEST_F(TagCopierTest, FailuresSayWhy)
     EXPECT_EQ(Content(strMp3), kMp3Bytes);
 }
 
+TEST(ReadFlacTags, OverridesReplaceAndRemoveFieldsBeforeTotalsAreFolded)
+{
+    const CTempHome home;
+    const std::string strPath = (home.MakeDir("image") / "Album.flac").string();
+    FlacFixtureShape shape;
+    shape.samples.assign(2 * 4410, 0);
+    ASSERT_TRUE(WriteFlacFixture(strPath, shape));
+    ASSERT_TRUE(AddFlacMetadata(strPath, {{"TITLE=Whole", "ARTIST=Band", "TRACKTOTAL=1", "DISCTOTAL=2",
+                                           "CUESHEET=FILE \"a.wav\" WAVE", "COMMENT=kept"},
+                                          {}}));
+    const std::optional<TagContent> content = ReadFlacTags(strPath, {{"CUESHEET", ""},
+                                                                     {"TRACKTOTAL", ""},
+                                                                     {"TITLE", "Второй"},
+                                                                     {"TRACKNUMBER", "2/3"},
+                                                                     {"DISCNUMBER", "1"},
+                                                                     {"ABSENT", ""}});
+    ASSERT_TRUE(content);
+    EXPECT_EQ(Lines(content->fields), (std::vector<std::string>{"ARTIST=Band", "COMMENT=kept", "DISCNUMBER=1/2",
+                                                                "TITLE=Второй", "TRACKNUMBER=2/3"}));
+}
+
 }  // namespace
