@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <cstdio>
 #include <cstdlib>
@@ -427,8 +428,11 @@ void CVESKDlg::ConvertEntries(bool bSelectedOnly)
         return;
 
     CConvProg progress(this);
-    for (const std::string& strWarning : unusedSheets)
-        progress.OnLogLine(strWarning, LOG_WARNING);
+    // The log exists once the window runs: the lines go in at its first turn.
+    QTimer::singleShot(0, &progress, [&progress, unusedSheets] {
+        for (const std::string& strWarning : unusedSheets)
+            progress.OnLogLine(strWarning, LOG_WARNING);
+    });
     for (CConversionTask& task : tasks)
         AddConversionTask(progress, std::move(task));
     progress.DoModal();

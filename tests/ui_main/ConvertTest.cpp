@@ -36,6 +36,9 @@ public:
             m_nOverallTotal = pProgress->m_nOverallTotal.load();
             m_bFinished = PumpEventsUntil(
                 [&] { return pProgress->GetDlgItemText(IDC_CANCEL) == QStringLiteral("Finish"); }, 120000);
+            const CReportCtrl& log = pProgress->LogList();
+            m_firstLogLine =
+                log.GetItemCount() > 0 ? log.GetItemText(0, CConvLog::kDescriptionColumn).toStdString() : "";
             QTest::mouseClick(pProgress->GetDlgItem(IDC_CANCEL), Qt::LeftButton);
         });
     }
@@ -50,6 +53,7 @@ public:
     int m_nRuns = 0;
     bool m_bFinished = false;
     std::vector<CConversionTask> m_tasks;
+    std::string m_firstLogLine;
     uint64_t m_nOverallTotal = 0;
 };
 
@@ -167,4 +171,13 @@ TEST_F(MainWindowTest, SplitImagesTurnsAnImageWithACueSheetIntoOneTaskPerTrack)
     EXPECT_EQ(watcher.m_nOverallTotal, 2u * 3 * 44100);
     EXPECT_EQ(InspectMp3(strOut + "02 - Two_.mp3").samplesPerChannel, 2 * 44100);
     EXPECT_EQ(List().GetItemCount(), 1);
+
+    // A sheet that cannot be used leaves the image whole and says so in the log.
+    std::ofstream(fs::path(strImage).parent_path() / "Album.cue") << "FILE \"Album.wav\" WAVE\nTRACK 01 AUDIO\n";
+    watcher.Arm();
+    PressKey(Qt::Key_F3);
+    ASSERT_EQ(watcher.m_tasks.size(), 1u);
+    EXPECT_EQ(watcher.m_tasks[0].m_nEndSample, 0u);
+    EXPECT_EQ(watcher.m_firstLogLine, "Cue sheet " + (fs::path(strImage).parent_path() / "Album.cue").string() +
+                                          " not used: track 1 has no INDEX 01. " + strImage + " converts whole.");
 }
