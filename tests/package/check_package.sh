@@ -60,6 +60,8 @@ expected_files="./usr/bin/kestrune
 ./usr/share/doc/kestrune/changelog.gz
 ./usr/share/doc/kestrune/copyright
 ./usr/share/icons/hicolor/scalable/apps/kestrune.svg
+./usr/share/kestrune/translations/kestrune_de.qm
+./usr/share/kestrune/translations/kestrune_ru.qm
 ./usr/share/man/man1/kestrune-batch.1.gz
 ./usr/share/man/man1/kestrune.1.gz
 ./usr/share/metainfo/org.kestrune.Kestrune.metainfo.xml"
