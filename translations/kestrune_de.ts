@@ -374,7 +374,7 @@ keine Anwendung zugeordnet.</translation>
     </message>
     <message>
         <source>%d file(s) selected, %.2f MB   </source>
-        <translation>%d Datei(en) ausgewählt, %.2f MB   </translation>
+        <translation>%d ausgewählt, %.2f MB   </translation>
     </message>
     <message>
         <source>1 (Mono)</source>

@@ -374,7 +374,7 @@ with the given filename extension.</source>
     </message>
     <message>
         <source>%d file(s) selected, %.2f MB   </source>
-        <translation>Выбрано файлов: %d, %.2f МБ   </translation>
+        <translation>Выбрано: %d, %.2f МБ   </translation>
     </message>
     <message>
         <source>1 (Mono)</source>

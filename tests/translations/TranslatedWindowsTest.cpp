@@ -149,7 +149,9 @@ QStringList ClippedTexts(const QWidget& window)
         if (!pWidget->isVisibleTo(&window))
             continue;
         if (const auto* pLabel = qobject_cast<const QLabel*>(pWidget)) {
-            if (!pLabel->text().isEmpty() && !LabelFits(*pLabel))
+            // A status bar pane may cut its text: its tooltip holds all of it.
+            const bool bMayCut = pLabel->toolTip() == pLabel->text();
+            if (!pLabel->text().isEmpty() && !bMayCut && !LabelFits(*pLabel))
                 clipped << Describe(*pLabel, pLabel->text());
         } else if (const auto* pButton = qobject_cast<const QAbstractButton*>(pWidget)) {
             // A tool button showing only its icon keeps its text for the tooltip.
