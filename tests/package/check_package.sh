@@ -50,6 +50,7 @@ depends=$(field Depends)
 for lib in libc6 libstdc++6 libflac libsox libmp3lame libqt6widgets6; do
   check "Depends names $lib" grep -q "\b$lib" <<<"$depends"
 done
+check "Recommends Qt's own translations" grep -q "qt6-translations-l10n" <<<"$(field Recommends)"
 
 # -------------------------------------------------------- file list
 expected_files="./usr/bin/kestrune
