@@ -6,6 +6,7 @@
 
 #include "batch/DestinationClaim.h"
 #include "batch/ProgressText.h"
+#include "platform/CoreText.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
 #include "platform/Tick.h"
@@ -199,7 +200,7 @@ void CBatchRunner::RunBatch()
         const int nTask = m_nCurrentTask.load(std::memory_order_acquire);
         PostLog(LOG_INFO, "%s", kSeparator.c_str());
         const uint32_t dwTaskStart = GetTickCount();
-        SetWindowText(StringFormat("Converting %d/%d", nTask + 1, nTasks));
+        SetWindowText(StringFormat(CoreText("Kestrune::Batch", "Converting %d/%d"), nTask + 1, nTasks));
         if (!ConvertOne(m_arrTasks[static_cast<size_t>(nTask)], dwTaskStart))
             break;  // the destination folder could not be made: no status line
         m_nCurrentTask.store(nTask + 1, std::memory_order_release);

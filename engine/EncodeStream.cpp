@@ -10,6 +10,7 @@
 #include "engine/ConversionTask.h"
 #include "engine/Stages.h"
 #include "lame_enc/BladeEncoder.h"
+#include "platform/CoreText.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/SharedLibrary.h"
@@ -310,12 +311,12 @@ int CConversionTask::EncodeStream()
 {
     CSharedLibrary library;
     if (!LoadEncoderLibrary(library)) {
-        FailWithBox("Error loading liblame_enc.so", "Error Loading liblame_enc.so");
+        FailWithBox("Error loading liblame_enc.so", CoreText("Kestrune::Engine", "Error Loading liblame_enc.so"));
         return 0;
     }
     EncoderApi api;
     if (!api.Resolve(library)) {
-        FailWithBox("Unable to get LAME interfaces", "Unable to Get LAME Interfaces");
+        FailWithBox("Unable to get LAME interfaces", CoreText("Kestrune::Engine", "Unable to Get LAME Interfaces"));
         return 0;
     }
     CStreamEncoder encoder(*this, api);

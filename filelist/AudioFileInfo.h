@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "platform/CoreText.h"
+
 // What the probe learnt about one list entry.
 struct AudioFileInfo
 {
@@ -40,7 +42,10 @@ enum FileListColumn : int
 };
 
 inline constexpr std::array<const char*, kFileListColumnCount> kFileListColumnTitles = {
-    "Name", "Path", "Type", "Size(MB)", "Last Modified", "Duration", "Frequency", "Channel"};
+    CORE_TEXT_NOOP("Kestrune::FileList", "Name"),          CORE_TEXT_NOOP("Kestrune::FileList", "Path"),
+    CORE_TEXT_NOOP("Kestrune::FileList", "Type"),          CORE_TEXT_NOOP("Kestrune::FileList", "Size(MB)"),
+    CORE_TEXT_NOOP("Kestrune::FileList", "Last Modified"), CORE_TEXT_NOOP("Kestrune::FileList", "Duration"),
+    CORE_TEXT_NOOP("Kestrune::FileList", "Frequency"),     CORE_TEXT_NOOP("Kestrune::FileList", "Channel")};
 
 // The cell texts of one row. The full path of an entry is always
 // texts[COLUMN_PATH] + texts[COLUMN_NAME].

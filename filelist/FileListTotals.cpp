@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filelist/FileListTotals.h"
 
+#include "platform/CoreText.h"
 #include "platform/Format.h"
 
 #include <cstdint>
@@ -34,13 +35,15 @@ void FileListTotals::Remove(const AudioFileInfo& info)
 std::string FileListTotals::ListText() const
 {
     if (fileCount == 0)
-        return "No file";
-    return StringFormat("%d file(s)   %.2f MB   ", fileCount, sizeMB) + FormatHms(seconds);
+        return CoreText("Kestrune::FileList", "No file");
+    return StringFormat(CoreText("Kestrune::FileList", "%d file(s)   %.2f MB   "), fileCount, sizeMB) +
+           FormatHms(seconds);
 }
 
 std::string FileListTotals::SelectionText() const
 {
     if (fileCount == 0)
-        return "No file selected";
-    return StringFormat("%d file(s) selected, %.2f MB   ", fileCount, sizeMB) + FormatHms(seconds);
+        return CoreText("Kestrune::FileList", "No file selected");
+    return StringFormat(CoreText("Kestrune::FileList", "%d file(s) selected, %.2f MB   "), fileCount, sizeMB) +
+           FormatHms(seconds);
 }

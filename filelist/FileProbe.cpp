@@ -3,6 +3,7 @@
 
 #include "filelist/FileListTotals.h"
 #include "filelist/TextCase.h"
+#include "platform/CoreText.h"
 #include "platform/Format.h"
 
 #include <FLAC/metadata.h>
@@ -47,8 +48,8 @@ bool IsSupportedBitDepth(uint32_t nBits)
 std::string ChannelText(uint32_t nChannels)
 {
     switch (nChannels) {
-    case 1: return "1 (Mono)";
-    case 2: return "2 (Stereo)";
+    case 1: return CoreText("Kestrune::FileList", "1 (Mono)");
+    case 2: return CoreText("Kestrune::FileList", "2 (Stereo)");
     default: return StringFormat("%u", nChannels);
     }
 }
@@ -61,14 +62,15 @@ std::string ReadStreamInfo(const std::string& strFullPath, AudioFileInfo& info)
     FLAC__StreamMetadata metadata;
     if (!FLAC__metadata_get_streaminfo(strFullPath.c_str(), &metadata)) {
         info.invalid = 1;
-        return StringFormat("Invalid Flac File: %s!", strFullPath.c_str());
+        return StringFormat(CoreText("Kestrune::FileList", "Invalid Flac File: %s!"), strFullPath.c_str());
     }
     const FLAC__StreamMetadata_StreamInfo& stream = metadata.data.stream_info;
 
     info.bitsPerSample = stream.bits_per_sample;
     if (!IsSupportedBitDepth(stream.bits_per_sample)) {
         info.invalid = 1;
-        return StringFormat("Bitdepth %d is not supposed to be supported!", static_cast<int>(stream.bits_per_sample));
+        return StringFormat(CoreText("Kestrune::FileList", "Bitdepth %d is not supposed to be supported!"),
+                            static_cast<int>(stream.bits_per_sample));
     }
 
     info.channels = stream.channels;
@@ -130,7 +132,7 @@ std::string ProbeAudioFile(const std::string& strFullPath, AudioFileInfo& info, 
         strMessage = ReadStreamInfo(strFullPath, info);
 
     if (info.invalid) {
-        row.texts[COLUMN_TYPE] = "Unknown";
+        row.texts[COLUMN_TYPE] = CoreText("Kestrune::FileList", "Unknown");
         row.typeInRed = true;
         return strMessage;
     }

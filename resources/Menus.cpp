@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "resources/Menus.h"
 
+#include <QtGlobal>
+
 #include "resources/Resource.h"
 
 namespace {
 
 constexpr MenuItem kListContextItems[] = {
-    {ID_CONVERT_SELECTED, "Convert Selected\tShift+F3", true},
-    {ID_FILE_OPEN, "Open", false},
-    {ID_PROPERTIES, "Properties", false},
+    {ID_CONVERT_SELECTED, QT_TRANSLATE_NOOP("Resources", "Convert Selected\tShift+F3"), true},
+    {ID_FILE_OPEN, QT_TRANSLATE_NOOP("Resources", "Open"), false},
+    {ID_PROPERTIES, QT_TRANSLATE_NOOP("Resources", "Properties"), false},
 };
 
 constexpr MenuPopup kListContextPopups[] = {{kListContextItems}};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/ConversionSettings.h"
 
+#include "platform/CoreText.h"
 #include "platform/Format.h"
 
 #include <utility>
@@ -53,13 +54,14 @@ std::string SettingsSummaryText()
     const int nFrequencyIndex = EffectiveFrequencyIndex();
     std::string strText = "MP3:  ";
     if (nFrequencyIndex == 0)
-        strText += StringFormat("CBR %3d kbps; Automatic Frequency;", nKbps);
+        strText += StringFormat(CoreText("Kestrune::Settings", "CBR %3d kbps; Automatic Frequency;"), nKbps);
     else
-        strText += StringFormat("CBR %3d kbps; %5d Hz;", nKbps, static_cast<int>(FrequencyTable[nFrequencyIndex]));
+        strText += StringFormat(CoreText("Kestrune::Settings", "CBR %3d kbps; %5d Hz;"), nKbps,
+                                static_cast<int>(FrequencyTable[nFrequencyIndex]));
     switch (g_settings.channelMode) {
-    case CHANNEL_AUTOMATIC: strText += " Automatic Channel;"; break;
-    case CHANNEL_MONO: strText += " Mono;"; break;
-    case CHANNEL_STEREO: strText += " Stereo;"; break;
+    case CHANNEL_AUTOMATIC: strText += CoreText("Kestrune::Settings", " Automatic Channel;"); break;
+    case CHANNEL_MONO: strText += CoreText("Kestrune::Settings", " Mono;"); break;
+    case CHANNEL_STEREO: strText += CoreText("Kestrune::Settings", " Stereo;"); break;
     default: break;
     }
     return "  " + strText;

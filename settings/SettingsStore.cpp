@@ -2,6 +2,7 @@
 #include "settings/ConversionSettings.h"
 #include "settings/ProfileIni.h"
 
+#include "platform/CoreText.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
 #include "platform/KnownFolders.h"
@@ -41,13 +42,15 @@ int16_t GetIntInRange(const CProfileIni& ini, const char* pszKey, int nDefault, 
 
 int ReportLoadFailure()
 {
-    ShowMessageBox("An Error Occurred while loading settings!", kMessageBoxCaption, MB_OK | MB_ICONERROR);
+    ShowMessageBox(CoreText("Kestrune::Settings", "An Error Occurred while loading settings!"), kMessageBoxCaption,
+                   MB_OK | MB_ICONERROR);
     return 0;
 }
 
 int ReportSaveFailure()
 {
-    ShowMessageBox("An error occurred while saving settings!", kMessageBoxCaption, MB_OK | MB_ICONERROR);
+    ShowMessageBox(CoreText("Kestrune::Settings", "An error occurred while saving settings!"), kMessageBoxCaption,
+                   MB_OK | MB_ICONERROR);
     return 0;
 }
 
@@ -88,7 +91,8 @@ void InitSettingsStore()
     g_settings.settingsFolder = GetSettingsFolder();
     const std::string& strFolder = g_settings.settingsFolder;
     if (!IsDirectory(strFolder) && !CreateFolderPath(strFolder))
-        ShowMessageBox(StringFormat("Fail to create folder %s !!", strFolder.c_str()), kMessageBoxCaption, MB_OK);
+        ShowMessageBox(StringFormat(CoreText("Kestrune::Settings", "Fail to create folder %s !!"), strFolder.c_str()),
+                       kMessageBoxCaption, MB_OK);
 
     const std::string strFile = SettingsFilePath();
     if (!PathExists(strFile))

@@ -33,7 +33,7 @@ CAboutDlg::CAboutDlg(QWidget* pParent)
 
 void CAboutDlg::OnInitDialog()
 {
-    GetDlgItemAs<QLabel>(IDC_VERSION)->setText(QStringLiteral("Version %1").arg(QString::fromLatin1(kKestruneVersion)));
+    GetDlgItemAs<QLabel>(IDC_VERSION)->setText(tr("Version %1").arg(QString::fromLatin1(kKestruneVersion)));
     // Set before attaching, so the empty control shows the address.
     m_pHomepage->SetLinkTarget(QString::fromLatin1(kHomepageUrl));
     m_pHomepage->Attach();

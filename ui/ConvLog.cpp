@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ConvLog.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <algorithm>
 #include <cstdint>
@@ -31,8 +32,8 @@ void CConvLog::SetUp()
     m_list.SetSortable(false);
     m_list.InsertColumn(kKindColumn, QString(), LVCFMT_LEFT, 0);
     m_list.InsertColumn(kNumberColumn, QStringLiteral("#"), LVCFMT_CENTER, 55);
-    m_list.InsertColumn(kTimeColumn, QStringLiteral("Time"), LVCFMT_CENTER, 63);
-    m_list.InsertColumn(kDescriptionColumn, QStringLiteral("Description"), LVCFMT_LEFT, 500);
+    m_list.InsertColumn(kTimeColumn, QCoreApplication::translate("CConvLog", "Time"), LVCFMT_CENTER, 63);
+    m_list.InsertColumn(kDescriptionColumn, QCoreApplication::translate("CConvLog", "Description"), LVCFMT_LEFT, 500);
     m_list.ShowColumn(kKindColumn, false);
     // The header menu hides and shows the time and the text only: the kind
     // column only carries data, and the number names the line.

@@ -235,9 +235,9 @@ void CConvProg::OnFinished()
     ShowText(IDC_OVERALL_ETA, "00:00:00");
 
     GetDlgItem(IDC_PAUSE)->setEnabled(true);
-    ShowText(IDC_PAUSE, "Open Dir");
-    ShowText(IDC_CANCEL, "Finish");
-    setWindowTitle(QStringLiteral("Finished Converting"));
+    ShowText(IDC_PAUSE, tr("Open Dir").toStdString());
+    ShowText(IDC_CANCEL, tr("Finish").toStdString());
+    setWindowTitle(tr("Finished Converting"));
     AddLogLine(QStringLiteral("Finished converting, all done"), LOG_INFO);
 }
 
@@ -270,7 +270,7 @@ void CConvProg::OnPauseResume()
     }
     const bool bPaused = m_bPaused.load(std::memory_order_acquire) == 0;
     m_bPaused.store(bPaused ? 1 : 0, std::memory_order_release);
-    ShowText(IDC_PAUSE, bPaused ? "Resume" : "Pause");
+    ShowText(IDC_PAUSE, (bPaused ? tr("Resume") : tr("Pause")).toStdString());
 }
 
 void CConvProg::OnClearLog()
@@ -284,14 +284,14 @@ void CConvProg::OnCancel()
         // The encoder takes no samples while the user decides; No gives back
         // the pause state the button shows.
         const int32_t bWasPaused = m_bPaused.exchange(1, std::memory_order_acq_rel);
-        if (ShowMessageBox("Do You Want to Cancel?", kMessageBoxCaption, MB_YESNO) != IDYES) {
+        if (ShowMessageBox(tr("Do You Want to Cancel?").toStdString(), kMessageBoxCaption, MB_YESNO) != IDYES) {
             m_bPaused.store(bWasPaused, std::memory_order_release);
             return;
         }
         Stop();
         GetDlgItem(IDC_PAUSE)->setEnabled(false);
         GetDlgItem(IDC_CANCEL)->setEnabled(false);
-        setWindowTitle(QStringLiteral("Aborting, Please Wait..."));
+        setWindowTitle(tr("Aborting, Please Wait..."));
         // A thread still running afterwards ends by itself; the destructor waits for it.
         WaitForThreads(kCancelWaitMs);
     }

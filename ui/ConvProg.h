@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,8 @@ class QProgressBar;
 // the batch and waits for them.
 class CConvProg : public CTemplateDialog, public CResizeDlg, public CBatchRunner
 {
+    Q_DECLARE_TR_FUNCTIONS(CConvProg)
+
 public:
     // Key and section of the window's placement in the profile.
     static constexpr char kPlacementKey[] = "{104A7F6F-FFA3-4293-B808-9578D46FEC55}";

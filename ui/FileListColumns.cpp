@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/FileListColumns.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <stdexcept>
 
 #include "filelist/FileProbe.h"
+#include "platform/CoreText.h"
 #include "ui/controls/ReportCtrl.h"
 
 namespace {
@@ -55,7 +57,8 @@ void SetUpFileListColumns(CReportCtrl& list, std::span<const FileListColumnSpec>
         if (!byColumn[nColumn])
             throw std::logic_error("the file list's column table lacks a column");
         const FileListColumnSpec& spec = *byColumn[nColumn];
-        list.InsertColumn(nColumn, QString::fromLatin1(kFileListColumnTitles[nColumn]), spec.nFormat, spec.nWidth);
+        list.InsertColumn(nColumn, QString::fromUtf8(CoreText("Kestrune::FileList", kFileListColumnTitles[nColumn])),
+                          spec.nFormat, spec.nWidth);
         ReportColumnPolicy& column = policy.columns[nColumn];
         if (spec.sortNumber) {
             column.sortNumber = [fnNumber = spec.sortNumber](const void* pOwnerData) {
@@ -67,11 +70,13 @@ void SetUpFileListColumns(CReportCtrl& list, std::span<const FileListColumnSpec>
     }
     policy.isRowInvalid = [](const void* pOwnerData) { return pOwnerData && InfoOf(pOwnerData)->invalid != 0; };
     policy.hints = {
-        QStringLiteral("Load your files by clicking the \"Add Files\" toolbar button"),
-        QStringLiteral("Right click items in the file list, then click the floating popup menu to perform various file "
-                       "operations"),
-        QStringLiteral("Click the column header to sort the file list"),
-        QStringLiteral("Right click the column header, then click the floating popup menu to show/hide columns"),
+        QCoreApplication::translate("FileList", "Load your files by clicking the \"Add Files\" toolbar button"),
+        QCoreApplication::translate("FileList",
+                                    "Right click items in the file list, then click the floating popup menu "
+                                    "to perform various file operations"),
+        QCoreApplication::translate("FileList", "Click the column header to sort the file list"),
+        QCoreApplication::translate(
+            "FileList", "Right click the column header, then click the floating popup menu to show/hide columns"),
     };
     list.SetPolicy(std::move(policy));
 }

@@ -69,15 +69,15 @@ void CVESKDlg::OnFileOpen()
         // open the file, so the desktop's associations are asked first.
         const QString strFile = QString::fromStdString(strPath);
         if (!HasApplicationToOpen(strFile) || !QDesktopServices::openUrl(QUrl::fromLocalFile(strFile)))
-            ShowMessageBox("There is no application associated with the given file name extension.", kMessageBoxCaption,
-                           MB_OK | MB_ICONWARNING);
+            ShowMessageBox(tr("There is no application associated with the given file name extension.").toStdString(),
+                           kMessageBoxCaption, MB_OK | MB_ICONWARNING);
         return;
     }
     // Asked only when Yes can remove the entry.
     if (RefuseWhileLoading())
         return;
-    if (ShowMessageBox("File NOT Found!  Remove It from the List?", kMessageBoxCaption, MB_YESNO | MB_ICONWARNING) !=
-        IDYES)
+    if (ShowMessageBox(tr("File NOT Found!  Remove It from the List?").toStdString(), kMessageBoxCaption,
+                       MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
     // Found again by its entry, as rows are not held in place while the
     // question is open.
@@ -135,7 +135,7 @@ void CVESKDlg::OnReportEdited(int nRow, int nColumn)
     if (pEntry && m_files.Rename(pEntry, m_pList->GetItemText(nRow, COLUMN_NAME).toStdString()))
         return;
     const QString strOldName = m_pList->m_strPreEditText;
-    ShowMessageBox("Fail to Rename File!", kMessageBoxCaption, MB_OK);
+    ShowMessageBox(tr("Fail to Rename File!").toStdString(), kMessageBoxCaption, MB_OK);
     if (const int nNow = RowOfEntry(pEntry); nNow >= 0)
         m_pList->SetItemText(nNow, COLUMN_NAME, strOldName);
 }

@@ -78,7 +78,8 @@ void LoadFilesThreadProc(const std::shared_ptr<CFileListLoadJob>& pJob, const st
         sender.Flush();
     } catch (...) {
         // What was handed over stays listed; the window's finishing still runs.
-        ShowMessageBox("An Error Occurred While Loading Files!", kMessageBoxCaption, MB_OK | MB_ICONERROR);
+        ShowMessageBox(CVESKDlg::tr("An Error Occurred While Loading Files!").toStdString(), kMessageBoxCaption,
+                       MB_OK | MB_ICONERROR);
     }
     pWindow->Post(CMessage(WM_FILELIST_LOADED, std::make_unique<CFileListLoadedPayload>(pJob->nId)));
 }
@@ -119,7 +120,7 @@ void CVESKDlg::BeginLoad(const QStringList& paths)
 
     m_pList->setUpdatesEnabled(false);
     m_pProcessing->BeginWait();
-    setWindowTitle(QString::fromUtf8(kLoadingTitle));
+    setWindowTitle(tr(kLoadingTitle));
 
     m_pLoad = std::make_shared<CFileListLoadJob>(++m_nLastLoadId, std::move(chosen));
     m_pLoaderThread = CWorkerThread::CreateSuspended(
@@ -130,7 +131,7 @@ void CVESKDlg::BeginLoad(const QStringList& paths)
 void CVESKDlg::OnFileReading(uint64_t nLoadId, const std::string& strPath)
 {
     if (m_pLoad && m_pLoad->nId == nLoadId)
-        m_pProcessing->setWindowTitle(QStringLiteral("Reading  ") + QString::fromStdString(strPath));
+        m_pProcessing->setWindowTitle(tr("Reading  %1").arg(QString::fromStdString(strPath)));
 }
 
 void CVESKDlg::OnFileListAppend(CFileListRowsPayload& payload)
@@ -166,8 +167,8 @@ void CVESKDlg::OnLoadFinished(uint64_t nLoadId)
     m_pProcessing->EndWait();
 
     ShowListTotals();
-    m_pStatusBar->SetPaneText(1, QStringLiteral(" No file selected"));
-    m_pStatusBar->SetPaneTip(1, QStringLiteral("No file selected"));
+    m_pStatusBar->SetPaneText(1, QLatin1Char(' ') + tr("No file selected"));
+    m_pStatusBar->SetPaneTip(1, tr("No file selected"));
 
     // The sort turns drawing back on and puts the arrows into the header
     // (OnReportSorted).
@@ -210,5 +211,5 @@ int CVESKDlg::FileIconIndex(const std::string& strPath)
 
 QStringList CVESKDlg::ChooseFlacFiles(QWidget* pOwner)
 {
-    return QFileDialog::getOpenFileNames(pOwner, QString(), QString(), QStringLiteral("Flac File (*.flac)"));
+    return QFileDialog::getOpenFileNames(pOwner, QString(), QString(), tr("Flac File (*.flac)"));
 }

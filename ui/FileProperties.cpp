@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/FileProperties.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -33,7 +34,8 @@ QLabel* ValueLabel(const QString& strText, QWidget* pParent)
 
 QString SizeText(qint64 nBytes)
 {
-    return QStringLiteral("%1 (%2 bytes)").arg(QLocale().formattedDataSize(nBytes), QLocale().toString(nBytes));
+    return QCoreApplication::translate("FileProperties", "%1 (%2 bytes)")
+        .arg(QLocale().formattedDataSize(nBytes), QLocale().toString(nBytes));
 }
 
 QString TimeText(const QDateTime& time)
@@ -48,19 +50,24 @@ QDialog* ShowOwnPropertiesDialog(const QString& strPath, QWidget* pOwner)
     const QFileInfo file(strPath);
     auto* pDialog = new QDialog(pOwner);
     pDialog->setAttribute(Qt::WA_DeleteOnClose);
-    pDialog->setWindowTitle(QStringLiteral("%1 Properties").arg(file.fileName()));
+    pDialog->setWindowTitle(QCoreApplication::translate("FileProperties", "%1 Properties").arg(file.fileName()));
 
     auto* pForm = new QFormLayout;
-    pForm->addRow(QStringLiteral("Name:"), ValueLabel(file.fileName(), pDialog));
-    pForm->addRow(QStringLiteral("Folder:"), ValueLabel(file.absolutePath(), pDialog));
+    pForm->addRow(QCoreApplication::translate("FileProperties", "Name:"), ValueLabel(file.fileName(), pDialog));
+    pForm->addRow(QCoreApplication::translate("FileProperties", "Folder:"), ValueLabel(file.absolutePath(), pDialog));
     if (file.exists()) {
-        pForm->addRow(QStringLiteral("Type:"), ValueLabel(QMimeDatabase().mimeTypeForFile(file).comment(), pDialog));
-        pForm->addRow(QStringLiteral("Size:"), ValueLabel(SizeText(file.size()), pDialog));
-        pForm->addRow(QStringLiteral("Modified:"), ValueLabel(TimeText(file.lastModified()), pDialog));
-        pForm->addRow(QStringLiteral("Accessed:"), ValueLabel(TimeText(file.lastRead()), pDialog));
-        pForm->addRow(QStringLiteral("Owner:"), ValueLabel(file.owner(), pDialog));
+        pForm->addRow(QCoreApplication::translate("FileProperties", "Type:"),
+                      ValueLabel(QMimeDatabase().mimeTypeForFile(file).comment(), pDialog));
+        pForm->addRow(QCoreApplication::translate("FileProperties", "Size:"),
+                      ValueLabel(SizeText(file.size()), pDialog));
+        pForm->addRow(QCoreApplication::translate("FileProperties", "Modified:"),
+                      ValueLabel(TimeText(file.lastModified()), pDialog));
+        pForm->addRow(QCoreApplication::translate("FileProperties", "Accessed:"),
+                      ValueLabel(TimeText(file.lastRead()), pDialog));
+        pForm->addRow(QCoreApplication::translate("FileProperties", "Owner:"), ValueLabel(file.owner(), pDialog));
     } else {
-        pForm->addRow(QString(), ValueLabel(QStringLiteral("The file does not exist."), pDialog));
+        pForm->addRow(QString(),
+                      ValueLabel(QCoreApplication::translate("FileProperties", "The file does not exist."), pDialog));
     }
 
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Close, pDialog);

@@ -17,6 +17,7 @@
 #include "filelist/TaskMaker.h"
 #include "filelist/TrackTasks.h"
 #include "platform/FileSystem.h"
+#include "platform/qt/ResourceText.h"
 #include "platform/qt/Utf8.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
@@ -134,7 +135,7 @@ void CVESKDlg::CreateStatusBar()
 {
     m_pStatusBar = new CMainStatusBar(this);
     ShowListTotals();
-    m_pStatusBar->SetPaneText(1, QStringLiteral("No file selected"));
+    m_pStatusBar->SetPaneText(1, tr("No file selected"));
 }
 
 void CVESKDlg::CreateToolBar()
@@ -148,7 +149,7 @@ void CVESKDlg::CreateToolBar()
     m_pToolBar->setMovable(false);
     m_pToolBar->setFloatable(false);
     for (const ToolButton& button : kToolButtons) {
-        const QString strTip = QString::fromStdString(std::string(LoadResString(button.nCommand)));
+        const QString strTip = ResourceText(LoadResString(button.nCommand));
         QAction* pAction = m_pToolBar->addAction(ThemedIcon(button.nIcon), strTip);
         pAction->setToolTip(strTip);
         const int nCommand = button.nCommand;
@@ -323,7 +324,7 @@ void CVESKDlg::ShowWindowMenu(const QPoint& globalPos)
     // Qt offers no way into the desktop's window menu, so its About item lives
     // here, on the toolbar, next to the About button.
     QMenu menu(this);
-    QAction* pAbout = menu.addAction(QString::fromStdString(std::string(LoadResString(IDS_ABOUTBOX))));
+    QAction* pAbout = menu.addAction(ResourceText(LoadResString(IDS_ABOUTBOX)));
     if (menu.exec(globalPos) == pAbout)
         OnCommand(IDM_ABOUTBOX);
 }

@@ -38,7 +38,7 @@ public:
     static constexpr char kPlacementKey[] = "{08498238-9FCE-4F3C-861C-BE77C5E25FD5}";
     static constexpr char kListSection[] = "FileList";
     static constexpr char kTitle[] = "Kestrune";
-    static constexpr char kLoadingTitle[] = "Loading files, this may takes up to minutes, please wait...";
+    static constexpr char kLoadingTitle[] = QT_TR_NOOP("Loading files, this may takes up to minutes, please wait...");
     static constexpr int kStatusBarHeight = 25;
 
     explicit CVESKDlg(QWidget* pParent = nullptr);

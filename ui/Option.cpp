@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/Format.h"
 #include "platform/MessageBox.h"
 #include "resources/Resource.h"
 #include "settings/ConversionSettings.h"
@@ -16,22 +15,22 @@ namespace {
 
 // By frequencyIndex; the numbers are right-aligned in the list.
 constexpr const char* kFrequencyItems[kFrequencyCount] = {
-    " Automatic (Fastest & Optimal Way, Recommended)",
-    "   8000 Hertz",
-    " 11025 Hertz",
-    " 12000 Hertz",
-    " 16000 Hertz",
-    " 22050 Hertz",
-    " 24000 Hertz",
-    " 32000 Hertz",
-    " 44100 Hertz",
+    QT_TRANSLATE_NOOP("COption", " Automatic (Fastest & Optimal Way, Recommended)"),
+    QT_TRANSLATE_NOOP("COption", "   8000 Hertz"),
+    QT_TRANSLATE_NOOP("COption", " 11025 Hertz"),
+    QT_TRANSLATE_NOOP("COption", " 12000 Hertz"),
+    QT_TRANSLATE_NOOP("COption", " 16000 Hertz"),
+    QT_TRANSLATE_NOOP("COption", " 22050 Hertz"),
+    QT_TRANSLATE_NOOP("COption", " 24000 Hertz"),
+    QT_TRANSLATE_NOOP("COption", " 32000 Hertz"),
+    QT_TRANSLATE_NOOP("COption", " 44100 Hertz"),
 };
 
 // By channelMode.
 constexpr const char* kChannelItems[] = {
-    " Automatic (Fastest & Optimal Way, Recommended)",
-    " Mono",
-    " Stereo",
+    QT_TRANSLATE_NOOP("COption", " Automatic (Fastest & Optimal Way, Recommended)"),
+    QT_TRANSLATE_NOOP("COption", " Mono"),
+    QT_TRANSLATE_NOOP("COption", " Stereo"),
 };
 
 // An index outside the list leaves the box without a selection.
@@ -63,19 +62,19 @@ void COption::OnInitDialog()
 
     m_pFrequency->clear();
     for (const char* pszItem : kFrequencyItems)
-        m_pFrequency->addItem(QString::fromUtf8(pszItem));
+        m_pFrequency->addItem(tr(pszItem));
 
     m_pChannelMode->clear();
     m_pBitrate->clear();
     GetDlgItem(IDC_BITRATE_NOTE)->show();
     // The template's labels name the rows in another order than the boxes.
-    SetDlgItemText(IDC_SECOND_LABEL, "Channel Mode:");
-    SetDlgItemText(IDC_THIRD_LABEL, "Bits per Second:");
+    SetDlgItemText(IDC_SECOND_LABEL, tr("Channel Mode:"));
+    SetDlgItemText(IDC_THIRD_LABEL, tr("Bits per Second:"));
 
     for (const char* pszItem : kChannelItems)
-        m_pChannelMode->addItem(QString::fromUtf8(pszItem));
+        m_pChannelMode->addItem(tr(pszItem));
     for (int nKbps : BitrateTable)
-        m_pBitrate->addItem(QString::fromStdString(StringFormat("%4d kbits per second", nKbps)));
+        m_pBitrate->addItem(tr("%1 kbits per second").arg(nKbps, 4));
 
     SelectIndex(*m_pFrequency, g_settings.frequencyIndex);
     SelectIndex(*m_pChannelMode, g_settings.channelMode);
@@ -96,7 +95,7 @@ void COption::OnCommand(int nId)
 void COption::OnBrowse()
 {
     // Opens at the stored folder, not at one chosen a moment ago.
-    CFolderDialog dlg("Specify the Output Folder", QString::fromStdString(g_settings.outputFolder), this);
+    CFolderDialog dlg(tr("Specify the Output Folder"), QString::fromStdString(g_settings.outputFolder), this);
     if (dlg.DoModal() == IDOK)
         SetDlgItemText(IDC_OUTPUT_FOLDER, dlg.m_szSelectedPath);
 }
@@ -105,7 +104,7 @@ void COption::OnOK()
 {
     std::string strFolder = GetDlgItemText(IDC_OUTPUT_FOLDER).toStdString();
     if (strFolder.empty()) {
-        ShowMessageBox("Invalidate Output Folder!", kMessageBoxCaption, MB_OK | MB_ICONERROR);
+        ShowMessageBox(tr("Invalidate Output Folder!").toStdString(), kMessageBoxCaption, MB_OK | MB_ICONERROR);
         return;
     }
     if (strFolder.back() != '/')
@@ -120,7 +119,8 @@ void COption::OnOK()
 
 void COption::OnReset()
 {
-    if (ShowMessageBox("Reset ALL Options, Are You Sure?", kMessageBoxCaption, MB_YESNO | MB_ICONWARNING) != IDYES)
+    if (ShowMessageBox(tr("Reset ALL Options, Are You Sure?").toStdString(), kMessageBoxCaption,
+                       MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
     // A file that cannot be deleted is read back below instead.
     std::error_code ec;

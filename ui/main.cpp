@@ -5,6 +5,7 @@
 
 #include "resources/ProgramResources.h"
 #include "ui/App.h"
+#include "ui/Translations.h"
 
 int main(int argc, char* argv[])
 {
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : szFallbackName, nullptr};
     QApplication app(nQtArgc, qtArgv);
     InstallResourceModule(ProgramResources());
+    LoadTranslations(QLocale());
 
     CVESKApp theApp;
     theApp.InitInstance();

@@ -12,12 +12,13 @@
 #include <algorithm>
 
 #include "platform/qt/Icons.h"
+#include "platform/qt/ResourceText.h"
 
 namespace {
 
 QLabel* CreateLabel(const DialogControl& control, QWidget* pParent)
 {
-    auto* pLabel = new QLabel(QString::fromUtf8(control.pszText), pParent);
+    auto* pLabel = new QLabel(ResourceText(control.pszText), pParent);
     pLabel->setTextFormat(Qt::PlainText);
     pLabel->setAlignment(((control.nStyle & CS_RIGHT) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
     return pLabel;
@@ -34,14 +35,14 @@ QLabel* CreateIcon(const DialogControl& control, QWidget* pParent, const QSize& 
 
 QPushButton* CreateButton(const DialogControl& control, QWidget* pParent)
 {
-    auto* pButton = new QPushButton(QString::fromUtf8(control.pszText), pParent);
+    auto* pButton = new QPushButton(ResourceText(control.pszText), pParent);
     pButton->setDefault(control.kind == ControlKind::DefaultButton);
     return pButton;
 }
 
 QLineEdit* CreateEdit(const DialogControl& control, QWidget* pParent)
 {
-    auto* pEdit = new QLineEdit(QString::fromUtf8(control.pszText), pParent);
+    auto* pEdit = new QLineEdit(ResourceText(control.pszText), pParent);
     pEdit->setReadOnly((control.nStyle & CS_READONLY) != 0);
     pEdit->setFrame((control.nStyle & CS_BORDER) != 0);
     return pEdit;
@@ -74,10 +75,10 @@ QWidget* CreateByKind(const DialogControl& control, QWidget* pParent, const QSiz
     case ControlKind::Static:
     case ControlKind::Hyperlink: return CreateLabel(control, pParent);
     case ControlKind::Icon: return CreateIcon(control, pParent, pixelSize);
-    case ControlKind::GroupBox: return new QGroupBox(QString::fromUtf8(control.pszText), pParent);
+    case ControlKind::GroupBox: return new QGroupBox(ResourceText(control.pszText), pParent);
     case ControlKind::Button:
     case ControlKind::DefaultButton: return CreateButton(control, pParent);
-    case ControlKind::CheckBox: return new QCheckBox(QString::fromUtf8(control.pszText), pParent);
+    case ControlKind::CheckBox: return new QCheckBox(ResourceText(control.pszText), pParent);
     case ControlKind::Edit: return CreateEdit(control, pParent);
     case ControlKind::ComboBox: return new QComboBox(pParent);
     case ControlKind::ProgressBar: return CreateProgressBar(pParent);

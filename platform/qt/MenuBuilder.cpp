@@ -2,6 +2,7 @@
 #include "platform/qt/MenuBuilder.h"
 
 #include "platform/qt/ResourceModule.h"
+#include "platform/qt/ResourceText.h"
 
 QMenu* CreatePopupMenu(int nMenuId, int nPopup, QWidget* pParent)
 {
@@ -14,7 +15,7 @@ QMenu* CreatePopupMenu(int nMenuId, int nPopup, QWidget* pParent)
             pQMenu->addSeparator();
             continue;
         }
-        QAction* pAction = pQMenu->addAction(QString::fromUtf8(item.pszText));
+        QAction* pAction = pQMenu->addAction(ResourceText(item.pszText));
         pAction->setData(item.nCommand);
         if (item.bDefault) {
             QFont font = pAction->font();

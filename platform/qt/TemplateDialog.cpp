@@ -6,10 +6,12 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMetaProperty>
 #include <QPushButton>
 #include <QShortcut>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -18,6 +20,7 @@
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/MenuBuilder.h"
 #include "platform/qt/ResourceModule.h"
+#include "platform/qt/ResourceText.h"
 #include "platform/qt/WindowManagerHints.h"
 
 namespace {
@@ -41,6 +44,20 @@ bool HasEditableText(const QWidget* pWidget)
     return nIndex >= 0 && pMeta->property(nIndex).isWritable();
 }
 
+// The layouts were made for the English texts. A longer translation widens
+// its label to the left, into the room the layouts leave before a label, so
+// the text still ends where the English one did, beside its value.
+QRect FitLabelText(const DialogControl& control, const QWidget& widget, QRect rect)
+{
+    const auto* pLabel = qobject_cast<const QLabel*>(&widget);
+    if (control.kind != ControlKind::Static || !pLabel || pLabel->text().isEmpty())
+        return rect;
+    const int nNeeded = pLabel->fontMetrics().horizontalAdvance(pLabel->text());
+    if (nNeeded > rect.width())
+        rect.setLeft(std::max(0, rect.right() + 1 - nNeeded));
+    return rect;
+}
+
 bool IsEscapeOrEnter(const QKeyEvent* pEvent)
 {
     const int nKey = pEvent->key();
@@ -54,7 +71,7 @@ CTemplateDialog::CTemplateDialog(int nTemplateId, QWidget* pParent, const Contro
 {
     setFont(DialogFont(m_template));
     m_baseUnits = DialogBaseUnits(font());
-    setWindowTitle(QString::fromUtf8(m_template.pszCaption));
+    setWindowTitle(ResourceText(m_template.pszCaption));
     ApplyFrame();
     CreateControls(fnFactory);
 }
@@ -90,7 +107,7 @@ void CTemplateDialog::CreateControls(const ControlFactory& fnFactory)
         QWidget* pWidget = fnFactory ? fnFactory(control, this) : nullptr;
         if (!pWidget)
             pWidget = CreateDialogControl(control, rect.size(), this);
-        pWidget->setGeometry(rect);
+        pWidget->setGeometry(FitLabelText(control, *pWidget, rect));
         pWidget->setProperty("controlId", control.nId);
         m_controls.push_back({control.nId, pWidget});
         if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget)) {

@@ -50,6 +50,7 @@ depends=$(field Depends)
 for lib in libc6 libstdc++6 libflac libsox libmp3lame libqt6widgets6; do
   check "Depends names $lib" grep -q "\b$lib" <<<"$depends"
 done
+check "Recommends Qt's own translations" grep -q "qt6-translations-l10n" <<<"$(field Recommends)"
 
 # -------------------------------------------------------- file list
 expected_files="./usr/bin/kestrune
@@ -60,6 +61,8 @@ expected_files="./usr/bin/kestrune
 ./usr/share/doc/kestrune/changelog.gz
 ./usr/share/doc/kestrune/copyright
 ./usr/share/icons/hicolor/scalable/apps/kestrune.svg
+./usr/share/kestrune/translations/kestrune_de.qm
+./usr/share/kestrune/translations/kestrune_ru.qm
 ./usr/share/man/man1/kestrune-batch.1.gz
 ./usr/share/man/man1/kestrune.1.gz
 ./usr/share/metainfo/org.kestrune.Kestrune.metainfo.xml"

@@ -84,6 +84,10 @@ TEST_F(InstallTest, FilesLandInTheirStandardPlaces)
     EXPECT_TRUE(IsExecutableFile(s_prefix / "bin/kestrune"));
     EXPECT_TRUE(IsExecutableFile(s_prefix / "bin/kestrune-batch"));
     EXPECT_TRUE(fs::is_regular_file(s_prefix / "lib/kestrune/liblame_enc.so"));
+    // The translations, in share/ beside bin/, where the program looks for them.
+    for (const char* pszLanguage : {"de", "ru"})
+        EXPECT_TRUE(fs::is_regular_file(s_prefix / "share/kestrune/translations" /
+                                        (std::string("kestrune_") + pszLanguage + ".qm")));
 
     const auto entry = DesktopEntry(s_prefix / "share/applications/kestrune.desktop");
     EXPECT_EQ(entry.at("Type"), "Application");

@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-#include "platform/Format.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -22,19 +21,27 @@ CHyperLink::UrlOpener g_fnOpener;
 const char* OpenErrorText(int nCode)
 {
     switch (nCode) {
-    case 0: return "The operating system is out\nof memory or resources.";
-    case 2: return "The specified file was not found.";
-    case 3: return "The specified path was not found.";
-    case 5: return "The operating system denied\naccess to the specified file.";
-    case 8: return "There was not enough memory to complete the operation.";
-    case 11: return "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).";
-    case 26: return "A sharing violation occurred. ";
-    case 27: return "The filename association is\nincomplete or invalid.";
-    case 28: return "The DDE transaction could not\nbe completed because the request timed out.";
-    case 29: return "The DDE transaction failed.";
-    case 30: return "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.";
-    case 31: return "There is no application associated\nwith the given filename extension.";
-    case 32: return "The specified dynamic-link library was not found.";
+    case 0: return QT_TRANSLATE_NOOP("CHyperLink", "The operating system is out\nof memory or resources.");
+    case 2: return QT_TRANSLATE_NOOP("CHyperLink", "The specified file was not found.");
+    case 3: return QT_TRANSLATE_NOOP("CHyperLink", "The specified path was not found.");
+    case 5: return QT_TRANSLATE_NOOP("CHyperLink", "The operating system denied\naccess to the specified file.");
+    case 8: return QT_TRANSLATE_NOOP("CHyperLink", "There was not enough memory to complete the operation.");
+    case 11:
+        return QT_TRANSLATE_NOOP("CHyperLink", "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).");
+    case 26: return QT_TRANSLATE_NOOP("CHyperLink", "A sharing violation occurred. ");
+    case 27: return QT_TRANSLATE_NOOP("CHyperLink", "The filename association is\nincomplete or invalid.");
+    case 28:
+        return QT_TRANSLATE_NOOP("CHyperLink",
+                                 "The DDE transaction could not\nbe completed because the request timed out.");
+    case 29: return QT_TRANSLATE_NOOP("CHyperLink", "The DDE transaction failed.");
+    case 30:
+        return QT_TRANSLATE_NOOP(
+            "CHyperLink",
+            "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.");
+    case 31:
+        return QT_TRANSLATE_NOOP("CHyperLink",
+                                 "There is no application associated\nwith the given filename extension.");
+    case 32: return QT_TRANSLATE_NOOP("CHyperLink", "The specified dynamic-link library was not found.");
     default: return nullptr;
     }
 }
@@ -121,8 +128,9 @@ int CHyperLink::OpenLink(const QString& strTarget)
 void CHyperLink::ShowOpenError(int nCode)
 {
     const char* pszText = OpenErrorText(nCode);
-    const std::string strReason = pszText != nullptr ? pszText : StringFormat("Unknown Error (%d) occurred.", nCode);
-    ShowMessageBox("Unable to open hyperlink:\n\n" + strReason, kMessageBoxCaption, MB_OK | MB_ICONWARNING);
+    const QString strReason = pszText != nullptr ? tr(pszText) : tr("Unknown Error (%1) occurred.").arg(nCode);
+    ShowMessageBox(tr("Unable to open hyperlink:\n\n%1").arg(strReason).toStdString(), kMessageBoxCaption,
+                   MB_OK | MB_ICONWARNING);
 }
 
 QColor CHyperLink::TextColor() const

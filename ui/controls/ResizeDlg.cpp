@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/controls/ResizeDlg.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <algorithm>
 
@@ -179,7 +180,8 @@ void CResizeDlg::OnDestroy()
     if (!m_pDialog || m_strPlacementKey.empty())
         return;
     if (!m_placement.Save(m_pDialog, m_strPlacementKey, kPlacementSection))
-        ShowMessageBox("Fail to Save!", kMessageBoxCaption, MB_OK);
+        ShowMessageBox(QCoreApplication::translate("CResizeDlg", "Fail to Save!").toStdString(), kMessageBoxCaption,
+                       MB_OK);
 }
 
 void CResizeDlg::ShowSizeGrip(bool bShow)

@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The windows in German and Russian: they read the language of the locale,
+// texts of the core (file list, status bar, message boxes) included, and no
+// text is cut off by its control. Each window is saved as a screenshot in
+// the build tree's screenshots/ folder.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionHeader>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "engine/SampleRingScope.h"
+#include "resources/Resource.h"
+#include "settings/ConversionSettings.h"
+#include "tests/support/FlacFixture.h"
+#include "tests/support/TempHome.h"
+#include "tests/support_qt/QtTestApp.h"
+#include "tests/support_qt/ScriptedMessageBoxes.h"
+#include "ui/AboutDlg.h"
+#include "ui/ConvProg.h"
+#include "ui/MainStatusBar.h"
+#include "ui/MainWindow.h"
+#include "ui/Option.h"
+#include "ui/ProcessingDlg.h"
+#include "ui/Translations.h"
+#include "ui/controls/ReportCtrl.h"
+
+namespace {
+
+// What a few controls read in one language.
+struct LanguageCase
+{
+    const char* pszLocale;
+    bool bTranslated;  // a translation of the program's own ships for it
+    const char* pszOptionsTitle;
+    const char* pszEncoderGroup;
+    const char* pszChannelLabel;  // set by the Options dialog's code
+    const char* pszPathColumn;    // a title of the core's column table
+    const char* pszTypeUnknown;   // a cell text of the core
+    const char* pszInvalidFlac;   // a message box of the core, before the path
+    const char* pszOverallGroup;
+    const char* pszFinishedTitle;
+    const char* pszFinishButton;
+    const char* pszAboutTitle;
+};
+
+const LanguageCase kLanguages[] = {
+    {"de_DE", true, "Optionen", "Encoder-Einstellungen", "Kanalmodus:", "Pfad", "Ungültig",
+     "Ungültige FLAC-Datei: ", "Gesamtfortschritt", "Konvertierung abgeschlossen", "Fertig", "Über Kestrune"},
+    {"ru_RU", true, "Параметры", "Параметры кодирования", "Каналы:", "Путь", "Ошибка",
+     "Недопустимый файл FLAC: ", "Общий прогресс", "Преобразование завершено", "Готово", "О программе Kestrune"},
+    // A locale without a translation keeps the English source texts.
+    {"fr_FR", false, "Options", "Encoder Settings", "Channel Mode:", "Path", "Unknown",
+     "Invalid Flac File: ", "Overall Progress", "Finished Converting", "Finish", "About Kestrune"},
+};
+
+QString MnemonicFree(QString strText)
+{
+    return strText.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+}
+
+QString Describe(const QWidget& widget, const QString& strText)
+{
+    return QStringLiteral("%1 #%2 \"%3\"")
+        .arg(QLatin1String(widget.metaObject()->className()), widget.property("controlId").toString(), strText);
+}
+
+// Whether each line of a label's text fits its contents.
+bool LabelFits(const QLabel& label)
+{
+    const QFontMetrics metrics = label.fontMetrics();
+    const int nIndent = label.indent() >= 0      ? label.indent()
+                        : label.frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2
+                                                 : 0;
+    const int nWidth = label.contentsRect().width() - 2 * label.margin() - nIndent;
+    const QStringList lines = label.text().split(QLatin1Char('\n'));
+    for (const QString& strLine : lines)
+        if (metrics.horizontalAdvance(strLine) > nWidth)
+            return false;
+    return static_cast<int>(lines.size()) * metrics.height() <= label.contentsRect().height();
+}
+
+bool ButtonFits(const QAbstractButton& button)
+{
+    const QString strText = MnemonicFree(button.text());
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = strText;
+    const bool bCheckBox = qobject_cast<const QCheckBox*>(&button) != nullptr;
+    const QRect contents = button.style()->subElementRect(
+        bCheckBox ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, &button);
+    return button.fontMetrics().horizontalAdvance(strText) <= contents.width();
+}
+
+QStringList ClippedComboItems(const QComboBox& combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    const QRect field =
+        combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+    QStringList clipped;
+    for (int i = 0; i < combo.count(); ++i)
+        if (combo.fontMetrics().horizontalAdvance(combo.itemText(i)) > field.width())
+            clipped << Describe(combo, combo.itemText(i));
+    return clipped;
+}
+
+// Column titles their columns' default widths cut off: the label's room as
+// the style lays it out, less the icon drawn before the text.
+QStringList ClippedHeaderTitles(const QHeaderView& header)
+{
+    QStringList clipped;
+    const QAbstractItemModel& model = *header.model();
+    for (int nSection = 0; nSection < header.count(); ++nSection) {
+        if (header.isSectionHidden(nSection) || header.sectionSize(nSection) == 0)
+            continue;
+        QStyleOptionHeader option;
+        option.initFrom(&header);
+        option.rect = QRect(0, 0, header.sectionSize(nSection), header.height());
+        option.text = model.headerData(nSection, header.orientation()).toString();
+        option.icon = model.headerData(nSection, header.orientation(), Qt::DecorationRole).value<QIcon>();
+        int nRoom = header.style()->subElementRect(QStyle::SE_HeaderLabel, &option, &header).width();
+        if (!option.icon.isNull())
+            nRoom -= header.style()->pixelMetric(QStyle::PM_SmallIconSize, &option, &header) + 2;
+        if (header.fontMetrics().horizontalAdvance(option.text) > nRoom)
+            clipped << Describe(header, option.text);
+    }
+    return clipped;
+}
+
+// The texts of window that its controls cut off.
+QStringList ClippedTexts(const QWidget& window)
+{
+    QStringList clipped;
+    for (const QWidget* pWidget : window.findChildren<QWidget*>()) {
+        if (!pWidget->isVisibleTo(&window))
+            continue;
+        if (const auto* pLabel = qobject_cast<const QLabel*>(pWidget)) {
+            // A status bar pane may cut its text: its tooltip holds all of it.
+            const bool bMayCut = pLabel->toolTip() == pLabel->text();
+            if (!pLabel->text().isEmpty() && !bMayCut && !LabelFits(*pLabel))
+                clipped << Describe(*pLabel, pLabel->text());
+        } else if (const auto* pButton = qobject_cast<const QAbstractButton*>(pWidget)) {
+            // A tool button showing only its icon keeps its text for the tooltip.
+            const auto* pTool = qobject_cast<const QToolButton*>(pButton);
+            const bool bShowsText = !pTool || pTool->toolButtonStyle() != Qt::ToolButtonIconOnly;
+            if (bShowsText && !pButton->text().isEmpty() && !ButtonFits(*pButton))
+                clipped << Describe(*pButton, pButton->text());
+        } else if (const auto* pGroup = qobject_cast<const QGroupBox*>(pWidget)) {
+            const QFontMetrics metrics = pGroup->fontMetrics();
+            if (metrics.horizontalAdvance(pGroup->title()) + 2 * metrics.averageCharWidth() > pGroup->width())
+                clipped << Describe(*pGroup, pGroup->title());
+        } else if (const auto* pCombo = qobject_cast<const QComboBox*>(pWidget)) {
+            clipped << ClippedComboItems(*pCombo);
+        } else if (const auto* pHeader = qobject_cast<const QHeaderView*>(pWidget)) {
+            clipped << ClippedHeaderTitles(*pHeader);
+        }
+    }
+    return clipped;
+}
+
+void SaveScreenshot(QWidget& window, const LanguageCase& language, const char* pszName)
+{
+    QDir().mkpath(QStringLiteral(KESTRUNE_SCREENSHOT_DIR));
+    const QString strPath =
+        QStringLiteral(KESTRUNE_SCREENSHOT_DIR "/%1-%2.png").arg(QLatin1String(language.pszLocale), pszName);
+    EXPECT_TRUE(window.grab().save(strPath)) << strPath.toStdString();
+}
+
+void ShowAndSettle(QWidget& window)
+{
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PumpEventsFor(50);
+}
+
+class TranslatedWindowsTest : public ::testing::TestWithParam<LanguageCase>
+{
+protected:
+    void SetUp() override
+    {
+        TestApplication();
+        g_settings = ConversionSettings{};
+        ASSERT_EQ(LoadTranslations(QLocale(QString::fromLatin1(GetParam().pszLocale))), GetParam().bTranslated);
+    }
+
+    void TearDown() override { LoadTranslations(QLocale(QLocale::English)); }
+
+    CTempHome m_home;
+    CScriptedMessageBoxes m_boxes;
+};
+
+TEST_P(TranslatedWindowsTest, MainWindowListsFilesInTheLanguage)
+{
+    const LanguageCase& language = GetParam();
+    const std::filesystem::path folder = m_home.MakeDir("flac");
+    FlacFixtureShape shape;
+    shape.samples = MakeSine(44100 * 3, 2, 16, 44100, 440.0, 0.5);
+    ASSERT_TRUE(WriteFlacFixture((folder / "Adagio.flac").string(), shape));
+    const std::string strBroken = (folder / "Broken.flac").string();
+    std::ofstream(strBroken) << "not a FLAC stream\n";
+
+    CVESKDlg dlg;
+    dlg.Create();
+    ShowAndSettle(dlg);
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    dlg.m_fnChooseFiles = [&](QWidget*) {
+        return QStringList{QString::fromStdString((folder / "Adagio.flac").string()),
+                           QString::fromStdString(strBroken)};
+    };
+    QTest::keyClick(&dlg, Qt::Key_F6);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !dlg.IsLoading(); }, 30000));
+    PumpEventsFor(50);
+
+    CReportCtrl& list = dlg.FileList();
+    EXPECT_EQ(list.model()->headerData(1, Qt::Horizontal).toString().toStdString(), language.pszPathColumn);
+    QStringList types;
+    for (int nRow = 0; nRow < list.GetItemCount(); ++nRow)
+        types << list.GetItemText(nRow, 2);
+    const QString strUnknown = QString::fromUtf8(language.pszTypeUnknown);
+    EXPECT_TRUE(types.contains(strUnknown)) << types.join(',').toStdString();
+    // The red type of an unusable file is read in full, not elided.
+    const int nTextMargin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    EXPECT_LE(list.fontMetrics().horizontalAdvance(strUnknown) + 2 * nTextMargin, list.columnWidth(2));
+    ASSERT_EQ(m_boxes.Asked().size(), 1u);
+    EXPECT_EQ(m_boxes.Asked()[0].strText, language.pszInvalidFlac + strBroken + "!");
+
+    EXPECT_EQ(ClippedTexts(dlg).join(QLatin1Char('\n')).toStdString(), "");
+    SaveScreenshot(dlg, language, "main-window");
+}
+
+TEST_P(TranslatedWindowsTest, OptionsAndAboutReadTheLanguage)
+{
+    const LanguageCase& language = GetParam();
+    COption options;
+    options.Create();
+    ShowAndSettle(options);
+    EXPECT_EQ(options.windowTitle().toStdString(), language.pszOptionsTitle);
+    EXPECT_EQ(options.findChild<QGroupBox*>()->title().toStdString(), language.pszEncoderGroup);
+    EXPECT_EQ(options.GetDlgItemText(IDC_SECOND_LABEL).toStdString(), language.pszChannelLabel);
+    EXPECT_EQ(ClippedTexts(options).join(QLatin1Char('\n')).toStdString(), "");
+    SaveScreenshot(options, language, "options");
+
+    CAboutDlg about;
+    about.Create();
+    ShowAndSettle(about);
+    EXPECT_EQ(about.windowTitle().toStdString(), language.pszAboutTitle);
+    EXPECT_EQ(ClippedTexts(about).join(QLatin1Char('\n')).toStdString(), "");
+    SaveScreenshot(about, language, "about");
+
+    CProcessing processing(nullptr);
+    processing.Create();
+    ShowAndSettle(processing);
+    EXPECT_EQ(ClippedTexts(processing).join(QLatin1Char('\n')).toStdString(), "");
+}
+
+TEST_P(TranslatedWindowsTest, ProgressWindowReadsTheLanguageThroughItsStates)
+{
+    const LanguageCase& language = GetParam();
+    CSampleRingScope sampleRings;
+    CConvProg dlg;
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_OVERALL_GROUP).toStdString(), language.pszOverallGroup);
+    // Paused: the Pause button reads Resume.
+    dlg.SetDlgItemText(IDC_PAUSE, CConvProg::tr("Resume"));
+    ShowAndSettle(dlg);
+    EXPECT_EQ(ClippedTexts(dlg).join(QLatin1Char('\n')).toStdString(), "");
+
+    // An empty batch ends at once: the finished state's title and buttons.
+    dlg.Create();
+    ASSERT_TRUE(PumpEventsUntil([&] { return dlg.windowTitle() == QString::fromUtf8(language.pszFinishedTitle); }));
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_CANCEL).toStdString(), language.pszFinishButton);
+    EXPECT_EQ(ClippedTexts(dlg).join(QLatin1Char('\n')).toStdString(), "");
+    SaveScreenshot(dlg, language, "progress-window");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, TranslatedWindowsTest, ::testing::ValuesIn(kLanguages),
+                         [](const ::testing::TestParamInfo<LanguageCase>& info) {
+                             return std::string(info.param.pszLocale);
+                         });
+
+}  // namespace
