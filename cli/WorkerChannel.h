@@ -52,6 +52,9 @@ private:
 // Kinds of record, their first field.
 // Parent to worker: {kRecordConvert, source path, destination path}.
 inline constexpr const char* kRecordConvert = "convert";
+// Parent to worker, before a convert record: {kRecordThreads, how many
+// threads the file's encoding may use}.
+inline constexpr const char* kRecordThreads = "threads";
 // Worker to parent: {kRecordLog, kind, time_t, text}; {kRecordDestination,
 // the MP3 path the file is being written to}; {kRecordProgress, samples done,
 // audio seconds done} of the current file; {kRecordDone, "1" when it succeeded}.

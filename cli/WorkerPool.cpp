@@ -64,6 +64,7 @@ struct CWorkerPool::Worker
     std::optional<size_t> file;
     std::string strDestination;
     std::vector<Line> lines;
+    uint32_t nThreads = 0;  // the encoder threads of its file
     uint64_t nDoneSamples = 0;
     double dDoneSeconds = 0.0;
 };
@@ -129,17 +130,36 @@ bool CWorkerPool::StartWorker()
     return true;
 }
 
+// What the budget leaves, shared with the workers that will take a file at
+// the same time: a lone file gets every thread, a crowd one each.
+uint32_t CWorkerPool::ThreadsForNextFile() const
+{
+    uint32_t nHeld = 0;
+    size_t nBusy = 0;
+    for (const auto& pWorker : m_workers)
+        if (pWorker->file) {
+            nHeld += pWorker->nThreads;
+            ++nBusy;
+        }
+    const size_t nAlsoStarting =
+        std::min(m_nWorkerCount - std::min(m_nWorkerCount, nBusy + 1), m_files.size() - m_nNext - 1);
+    const int nFree = m_nJobs - static_cast<int>(nHeld);
+    return static_cast<uint32_t>(std::max(1, nFree / static_cast<int>(nAlsoStarting + 1)));
+}
+
 void CWorkerPool::HandOut(Worker& worker)
 {
     if (m_bStopping || m_bHandOutEnded || m_nNext >= m_files.size()) {
         CloseFd(worker.fdToWorker);  // the worker ends at the end of its input
         return;
     }
+    worker.nThreads = ThreadsForNextFile();
     const size_t nFile = m_nNext++;
     worker.file = nFile;
     const SourceFile& source = m_files[nFile].source;
     // A worker that is gone fails this file when its end is seen.
-    WriteAll(worker.fdToWorker, EncodeRecord({kRecordConvert, source.path, source.destination}));
+    WriteAll(worker.fdToWorker, EncodeRecord({kRecordThreads, std::to_string(worker.nThreads)}) +
+                                    EncodeRecord({kRecordConvert, source.path, source.destination}));
 }
 
 void CWorkerPool::ReadFrom(Worker& worker)
@@ -211,6 +231,7 @@ void CWorkerPool::FinishFile(Worker& worker, bool bConverted, const std::string&
     worker.file.reset();
     worker.strDestination.clear();
     worker.lines.clear();
+    worker.nThreads = 0;
     worker.nDoneSamples = 0;
     worker.dDoneSeconds = 0.0;
 }
@@ -276,8 +297,8 @@ void CWorkerPool::Run(std::vector<PoolFile> files, const volatile std::sig_atomi
     for (const PoolFile& file : m_files)
         m_nTotalSamples += file.totalSamples;
     m_dwStart = GetTickCount();
-    const size_t nWorkers = std::min(static_cast<size_t>(m_nJobs), m_files.size());
-    for (size_t i = 0; i < nWorkers; ++i)
+    m_nWorkerCount = std::min(static_cast<size_t>(m_nJobs), m_files.size());
+    for (size_t i = 0; i < m_nWorkerCount; ++i)
         StartWorker();
 
     while (!m_workers.empty()) {

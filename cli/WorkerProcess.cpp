@@ -2,6 +2,7 @@
 #include "cli/WorkerProcess.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include "cli/SourceProbe.h"
 #include "cli/UserSettings.h"
 #include "cli/WorkerChannel.h"
+#include "engine/EncoderThreads.h"
 #include "engine/SampleRingScope.h"
 #include "filelist/TaskMaker.h"
 #include "resources/Resource.h"
@@ -118,6 +120,10 @@ int RunWorker(const CliOptions& options)
         const std::optional<WorkerRecord> request = reader.ReadFrom(STDIN_FILENO, &g_bStop);
         if (!request)
             break;
+        if (request->size() == 2 && (*request)[0] == kRecordThreads) {
+            SetEncoderThreads(static_cast<uint32_t>(std::strtoul((*request)[1].c_str(), nullptr, 10)));
+            continue;
+        }
         if (request->size() != 3 || (*request)[0] != kRecordConvert)
             return 1;
         const bool bConverted = ConvertFile({(*request)[1], (*request)[2], false}, writer);
