@@ -45,7 +45,9 @@ public:
     CSplitEncoder(const CSplitEncoder&) = delete;
     CSplitEncoder& operator=(const CSplitEncoder&) = delete;
 
-    static constexpr uint32_t kMaxThreads = 16;
+    // Each thread brings a block slot (1.4 MB in stereo) and an encoder:
+    // eight keep a worker process under 40 MB at 320 kbit/s.
+    static constexpr uint32_t kMaxThreads = 8;
 
     // The most bytes one Encode or Finish call writes.
     uint32_t OutputBytes() const { return m_nOutputBytes; }
