@@ -427,7 +427,7 @@ TEST_F(EncodeStreamTest, SplitOverThreadsProgressesSmoothlyToTheEndAndKeepsTheEx
     PumpUntilEnded();
     SetEncoderThreads(0);
     EXPECT_EQ(nMostThreads, nThreadsBefore + 3);  // the stage's and its two encoders
-    EXPECT_EQ(ThreadCount(), nThreadsBefore);
+    EXPECT_TRUE(WaitForThreadCount(nThreadsBefore, 2000));
 
     EXPECT_EQ(m_nResult, 1);
     EXPECT_TRUE(ErrorLines().empty());

@@ -361,7 +361,7 @@ TEST_P(PipelineCancel, EndsAllThreeStagesPromptly)
     ASSERT_TRUE(harness.WaitStages(5000));
     SetEncoderThreads(0);
     ExpectNoStageRunning(harness);
-    EXPECT_EQ(ThreadCount(), nThreadsBefore);  // the encoder's own threads too
+    EXPECT_TRUE(WaitForThreadCount(nThreadsBefore, 2000));  // the encoder's own threads too
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, PipelineCancel, testing::ValuesIn(kCancelCases),

@@ -4,3 +4,7 @@
 
 // The threads this process has now, as the kernel lists them.
 size_t ThreadCount();
+
+// Waits until the process is down to nThreads threads; false after
+// nMilliseconds. A thread that has finished its work may take a moment to exit.
+bool WaitForThreadCount(size_t nThreads, unsigned nMilliseconds);
