@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "batch/ProgressText.h"
+#include "cli/ThreadBudget.h"
 #include "cli/WorkerChannel.h"
 #include "engine/ConvRunState.h"
 #include "platform/FileSystem.h"
@@ -130,8 +131,6 @@ bool CWorkerPool::StartWorker()
     return true;
 }
 
-// What the budget leaves, shared with the workers that will take a file at
-// the same time: a lone file gets every thread, a crowd one each.
 uint32_t CWorkerPool::ThreadsForNextFile() const
 {
     uint32_t nHeld = 0;
@@ -143,8 +142,23 @@ uint32_t CWorkerPool::ThreadsForNextFile() const
         }
     const size_t nAlsoStarting =
         std::min(m_nWorkerCount - std::min(m_nWorkerCount, nBusy + 1), m_files.size() - m_nNext - 1);
-    const int nFree = m_nJobs - static_cast<int>(nHeld);
-    return static_cast<uint32_t>(std::max(1, nFree / static_cast<int>(nAlsoStarting + 1)));
+    return ShareThreads(static_cast<uint32_t>(m_nJobs), nHeld, nAlsoStarting);
+}
+
+// The last file would leave cores idle once the others end: it waits for
+// them when that finishes it sooner.
+bool CWorkerPool::LastFileShouldWait(uint32_t nThreads) const
+{
+    if (m_nNext + 1 != m_files.size())
+        return false;
+    uint64_t nBusyRemaining = 0;
+    for (const auto& pWorker : m_workers)
+        if (pWorker->file) {
+            const uint64_t nTotal = m_files[*pWorker->file].totalSamples;
+            nBusyRemaining = std::max(nBusyRemaining, nTotal - std::min(nTotal, pWorker->nDoneSamples));
+        }
+    return BetterToWaitForBudget(nBusyRemaining, m_files[m_nNext].totalSamples, nThreads,
+                                 static_cast<uint32_t>(m_nJobs));
 }
 
 void CWorkerPool::HandOut(Worker& worker)
@@ -153,7 +167,10 @@ void CWorkerPool::HandOut(Worker& worker)
         CloseFd(worker.fdToWorker);  // the worker ends at the end of its input
         return;
     }
-    worker.nThreads = ThreadsForNextFile();
+    const uint32_t nThreads = ThreadsForNextFile();
+    if (LastFileShouldWait(nThreads))
+        return;  // asked again at every pass of Run
+    worker.nThreads = nThreads;
     const size_t nFile = m_nNext++;
     worker.file = nFile;
     const SourceFile& source = m_files[nFile].source;
@@ -328,6 +345,9 @@ void CWorkerPool::Run(std::vector<PoolFile> files, const volatile std::sig_atomi
             else
                 ++it;
         }
+        for (const auto& pWorker : m_workers)
+            if (!pWorker->file && pWorker->fdToWorker >= 0 && !m_bStopping)
+                HandOut(*pWorker);
         // A worker that died takes only its file along: another takes its place.
         for (size_t i = m_workers.size(); i < nBefore && !m_bStopping && !m_bHandOutEnded && m_nNext < m_files.size();
              ++i)
