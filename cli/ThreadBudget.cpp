@@ -19,7 +19,8 @@ uint32_t ShareThreads(uint32_t nBudget, uint32_t nHeld, size_t nAlsoStarting)
 
 bool BetterToWaitForBudget(uint64_t nBusyRemaining, uint64_t nFileSamples, uint32_t nThreadsNow, uint32_t nBudget)
 {
-    if (nThreadsNow >= nBudget || nBusyRemaining == 0)
+    // All threads free: nothing is busy.
+    if (nThreadsNow >= nBudget)
         return false;
     const auto dFile = static_cast<double>(nFileSamples);
     const auto dBusy = static_cast<double>(nBusyRemaining);
