@@ -40,7 +40,7 @@ TEST(ThreadBudgetTest, TheLastFileWaitsOnlyWhenThatEndsItSooner)
     const Case cases[] = {
         {100, 1000, 1, 2, true},   // the other file is nearly done
         {900, 1000, 1, 2, false},  // it still has most of its work
-        {0, 1000, 1, 2, false},    // none busy: start at once
+        {0, 1000, 1, 2, true},     // the other file has ended but not yet said so
         {100, 1000, 2, 2, false},  // the whole budget already
         {100, 1000, 4, 8, true},   // part of a bigger budget
         {1000, 100, 1, 2, false},  // a short last file ends before the other anyway
