@@ -60,7 +60,7 @@ Signal MakeSignal(uint32_t nRate, int nChannels, uint32_t nSamples)
     return signal;
 }
 
-EncoderConfig MakeConfig(uint32_t nRate, int nChannels, uint32_t nKbps)
+EncoderConfig MakeConfig(uint32_t nRate, int nChannels, uint32_t nKbps, uint8_t nQuality = 9)
 {
     EncoderConfig config{};
     config.configKind = kEncoderConfigKind;
@@ -73,7 +73,7 @@ EncoderConfig MakeConfig(uint32_t nRate, int nChannels, uint32_t nKbps)
     config.mpegVersion = 1;
     config.writeVbrHeader = 1;
     config.disableReservoir = 1;
-    config.quality = EncoderQualityWord(9);
+    config.quality = EncoderQualityWord(nQuality);
     return config;
 }
 
@@ -95,10 +95,11 @@ protected:
 
     // Encodes as the engine does: whole chunks, a short last one, the flush,
     // then the tag by path. nThreads 0 leaves beSetStreamThreads uncalled.
-    fs::path Encode(const Signal& signal, uint32_t nKbps, uint32_t nThreads, const std::string& strName)
+    fs::path Encode(const Signal& signal, uint32_t nKbps, uint32_t nThreads, const std::string& strName,
+                    uint8_t nQuality = 9)
     {
         const fs::path path = m_dir / strName;
-        const EncoderConfig config = MakeConfig(signal.nRate, signal.nChannels, nKbps);
+        const EncoderConfig config = MakeConfig(signal.nRate, signal.nChannels, nKbps, nQuality);
         uint32_t nChunk = 0, nOutput = 0;
         EncoderStream hStream = 0;
         EXPECT_EQ(beInitStream(&config, &nChunk, &nOutput, &hStream, 0, 0, "", "", "", "", "", "", "", 0, 0, 30, 5,
@@ -207,6 +208,7 @@ struct SplitCase
     int nChannels;
     uint32_t nKbps;
     uint32_t nSamples;
+    uint8_t nQuality;
 };
 
 class SplitStreamCaseTest : public SplitStreamTest, public ::testing::WithParamInterface<SplitCase>
@@ -217,8 +219,8 @@ TEST_P(SplitStreamCaseTest, JoinedStreamHasATrueTagAndTheOneStreamSound)
 {
     const SplitCase& row = GetParam();
     const Signal signal = MakeSignal(row.nRate, row.nChannels, row.nSamples);
-    const fs::path one = Encode(signal, row.nKbps, 0, "one.mp3");
-    const fs::path split = Encode(signal, row.nKbps, 4, "split.mp3");
+    const fs::path one = Encode(signal, row.nKbps, 0, "one.mp3", row.nQuality);
+    const fs::path split = Encode(signal, row.nKbps, 4, "split.mp3", row.nQuality);
     ASSERT_NE(ReadBytes(one), ReadBytes(split)) << "the stream was not split";
 
     // The reader agrees with LAME's own tag, so it can judge the joined one.
@@ -242,10 +244,12 @@ TEST_P(SplitStreamCaseTest, JoinedStreamHasATrueTagAndTheOneStreamSound)
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, SplitStreamCaseTest,
-    ::testing::Values(SplitCase{"stereo44k", 44100, 2, 128, 44100 * 12 + 333},
-                      SplitCase{"mono22k", 22050, 1, 64, 22050 * 12 + 333},
+    ::testing::Values(SplitCase{"stereo44k", 44100, 2, 128, 44100 * 12 + 333, 9},
+                      SplitCase{"mono22k", 22050, 1, 64, 22050 * 12 + 333, 9},
                       // The shortest input that splits: two blocks, their tail and one sample.
-                      SplitCase{"shortestSplit", 44100, 2, 128, (2 * kBlockFrames + kTailFrames) * 1152 + 1}),
+                      SplitCase{"shortestSplit", 44100, 2, 128, (2 * kBlockFrames + kTailFrames) * 1152 + 1, 9},
+                      // The encoder's best analysis, whose state reaches further back.
+                      SplitCase{"stereo44kQuality2", 44100, 2, 192, 44100 * 12 + 333, 2}),
     [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.pszName); });
 
 TEST_F(SplitStreamTest, OneThreadAndShortInputGiveTheOneStreamBytes)
