@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 #include <iterator>
-#include <sched.h>
 
 #include "cue/CueText.h"
 #include "cue/OutputNames.h"
+#include "platform/CpuCount.h"
 #include "platform/Format.h"
 #include "settings/ConversionSettings.h"
 
@@ -229,7 +229,8 @@ std::string UsageText()
            FrequencyList() +
            "\n"
            "  -c, --channels auto|mono|stereo\n"
-           "  -j, --jobs N            files converted at once (default: the CPUs this\n"
+           "  -j, --jobs N            threads for the run, shared between the files\n"
+           "                          converted at once (default: the CPUs this\n"
            "                          process may use, " +
            std::to_string(DefaultJobCount()) +
            " here)\n"
@@ -263,10 +264,5 @@ std::vector<std::string> WorkerArguments(const CliOptions& options)
 
 int DefaultJobCount()
 {
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    if (sched_getaffinity(0, sizeof(cpus), &cpus) != 0)
-        return 1;
-    const int nCount = CPU_COUNT(&cpus);
-    return nCount > 0 ? nCount : 1;
+    return UsableCpuCount();
 }

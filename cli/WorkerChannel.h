@@ -54,6 +54,9 @@ private:
 // track of an album image followed by its number, first and end sample and
 // tag name and value pairs.
 inline constexpr const char* kRecordConvert = "convert";
+// Parent to worker, before a convert record: {kRecordThreads, how many
+// threads the file's encoding may use}.
+inline constexpr const char* kRecordThreads = "threads";
 // Worker to parent: {kRecordLog, kind, time_t, text}; {kRecordDestination,
 // the MP3 path the file is being written to}; {kRecordProgress, samples done,
 // audio seconds done} of the current file; {kRecordDone, "1" when it succeeded}.

@@ -13,6 +13,7 @@
 
 #include "batch/ProgressText.h"
 #include "cli/AlbumSources.h"
+#include "cli/ThreadBudget.h"
 #include "cli/WorkerChannel.h"
 #include "engine/ConvRunState.h"
 #include "platform/FileSystem.h"
@@ -65,6 +66,7 @@ struct CWorkerPool::Worker
     std::optional<size_t> file;
     std::string strDestination;
     std::vector<Line> lines;
+    uint32_t nThreads = 0;  // the encoder threads of its file
     uint64_t nDoneSamples = 0;
     double dDoneSeconds = 0.0;
 };
@@ -130,16 +132,51 @@ bool CWorkerPool::StartWorker()
     return true;
 }
 
+uint32_t CWorkerPool::ThreadsForNextFile() const
+{
+    uint32_t nHeld = 0;
+    size_t nBusy = 0;
+    for (const auto& pWorker : m_workers)
+        if (pWorker->file) {
+            nHeld += pWorker->nThreads;
+            ++nBusy;
+        }
+    const size_t nAlsoStarting =
+        std::min(m_nWorkerCount - std::min(m_nWorkerCount, nBusy + 1), m_files.size() - m_nNext - 1);
+    return ShareThreads(static_cast<uint32_t>(m_nJobs), nHeld, nAlsoStarting);
+}
+
+// The last file would leave cores idle once the others end: it waits for
+// them when that finishes it sooner.
+bool CWorkerPool::LastFileShouldWait(uint32_t nThreads) const
+{
+    if (m_nNext + 1 != m_files.size())
+        return false;
+    uint64_t nBusyRemaining = 0;
+    for (const auto& pWorker : m_workers)
+        if (pWorker->file) {
+            const uint64_t nTotal = m_files[*pWorker->file].totalSamples;
+            nBusyRemaining = std::max(nBusyRemaining, nTotal - std::min(nTotal, pWorker->nDoneSamples));
+        }
+    return BetterToWaitForBudget(nBusyRemaining, m_files[m_nNext].totalSamples, nThreads,
+                                 static_cast<uint32_t>(m_nJobs));
+}
+
 void CWorkerPool::HandOut(Worker& worker)
 {
     if (m_bStopping || m_bHandOutEnded || m_nNext >= m_files.size()) {
         CloseFd(worker.fdToWorker);  // the worker ends at the end of its input
         return;
     }
+    const uint32_t nThreads = ThreadsForNextFile();
+    if (LastFileShouldWait(nThreads))
+        return;  // asked again at every pass of Run
+    worker.nThreads = nThreads;
     const size_t nFile = m_nNext++;
     worker.file = nFile;
     // A worker that is gone fails this file when its end is seen.
-    WriteAll(worker.fdToWorker, EncodeRecord(ConvertRequest(m_files[nFile].source)));
+    WriteAll(worker.fdToWorker, EncodeRecord({kRecordThreads, std::to_string(worker.nThreads)}) +
+                                    EncodeRecord(ConvertRequest(m_files[nFile].source)));
 }
 
 void CWorkerPool::ReadFrom(Worker& worker)
@@ -211,6 +248,7 @@ void CWorkerPool::FinishFile(Worker& worker, bool bConverted, const std::string&
     worker.file.reset();
     worker.strDestination.clear();
     worker.lines.clear();
+    worker.nThreads = 0;
     worker.nDoneSamples = 0;
     worker.dDoneSeconds = 0.0;
 }
@@ -276,8 +314,8 @@ void CWorkerPool::Run(std::vector<PoolFile> files, const volatile std::sig_atomi
     for (const PoolFile& file : m_files)
         m_nTotalSamples += file.totalSamples;
     m_dwStart = GetTickCount();
-    const size_t nWorkers = std::min(static_cast<size_t>(m_nJobs), m_files.size());
-    for (size_t i = 0; i < nWorkers; ++i)
+    m_nWorkerCount = std::min(static_cast<size_t>(m_nJobs), m_files.size());
+    for (size_t i = 0; i < m_nWorkerCount; ++i)
         StartWorker();
 
     while (!m_workers.empty()) {
@@ -307,6 +345,9 @@ void CWorkerPool::Run(std::vector<PoolFile> files, const volatile std::sig_atomi
             else
                 ++it;
         }
+        for (const auto& pWorker : m_workers)
+            if (!pWorker->file && pWorker->fdToWorker >= 0 && !m_bStopping)
+                HandOut(*pWorker);
         // A worker that died takes only its file along: another takes its place.
         for (size_t i = m_workers.size(); i < nBefore && !m_bStopping && !m_bHandOutEnded && m_nNext < m_files.size();
              ++i)

@@ -19,7 +19,10 @@ struct PoolFile
 };
 
 // Converts files in worker processes of this program, one file per worker
-// at a time, handed out in the given order as workers become free. The log
+// at a time, handed out in the given order as workers become free. The job
+// count is a budget of threads: files at once times the encoder threads of
+// each never exceed it, and the last file waits for the threads of files
+// about to end when that finishes it sooner. The log
 // gets each file's lines together when it ends, the terminal one progress
 // line for all of them.
 class CWorkerPool
@@ -45,6 +48,8 @@ private:
     struct Worker;
 
     bool StartWorker();
+    uint32_t ThreadsForNextFile() const;
+    bool LastFileShouldWait(uint32_t nThreads) const;
     void HandOut(Worker& worker);
     void ReadFrom(Worker& worker);
     void HandleRecord(Worker& worker, const std::vector<std::string>& record);
@@ -56,7 +61,8 @@ private:
     CTerminalLog& m_log;
     RunSummary& m_summary;
     std::vector<std::string> m_workerArguments;
-    int m_nJobs;
+    int m_nJobs;  // the thread budget
+    size_t m_nWorkerCount = 0;
     bool m_bStopOnError;
 
     std::vector<PoolFile> m_files;

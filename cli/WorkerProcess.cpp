@@ -2,6 +2,7 @@
 #include "cli/WorkerProcess.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "cli/SourceProbe.h"
 #include "cli/UserSettings.h"
 #include "cli/WorkerChannel.h"
+#include "engine/EncoderThreads.h"
 #include "engine/SampleRingScope.h"
 #include "filelist/TaskMaker.h"
 #include "resources/Resource.h"
@@ -119,6 +121,10 @@ int RunWorker(const CliOptions& options)
         const std::optional<WorkerRecord> request = reader.ReadFrom(STDIN_FILENO, &g_bStop);
         if (!request)
             break;
+        if (request->size() == 2 && (*request)[0] == kRecordThreads) {
+            SetEncoderThreads(static_cast<uint32_t>(std::strtoul((*request)[1].c_str(), nullptr, 10)));
+            continue;
+        }
         const std::optional<SourceFile> source = SourceFromRequest(*request);
         if (!source)
             return 1;

@@ -8,6 +8,7 @@
 
 #include "engine/ConvRunState.h"
 #include "engine/ConversionTask.h"
+#include "engine/EncoderThreads.h"
 #include "engine/Stages.h"
 #include "lame_enc/BladeEncoder.h"
 #include "platform/CoreText.h"
@@ -37,7 +38,8 @@ bool LoadEncoderLibrary(CSharedLibrary& library)
            library.Load(strFolder + "../lib/kestrune/" + kLibraryFileName);
 }
 
-// The library's entry points; beWriteInfoTag and beGetStreamFormat are optional.
+// The library's entry points; beWriteInfoTag, beGetStreamFormat and
+// beSetStreamThreads are optional.
 struct EncoderApi
 {
     BeInitStreamFn* pInitStream = nullptr;
@@ -47,6 +49,7 @@ struct EncoderApi
     BeWriteVBRHeaderFn* pWriteVbrHeader = nullptr;
     BeWriteInfoTagFn* pWriteInfoTag = nullptr;
     BeGetStreamFormatFn* pGetStreamFormat = nullptr;
+    BeSetStreamThreadsFn* pSetStreamThreads = nullptr;
 
     bool Resolve(const CSharedLibrary& library)
     {
@@ -57,6 +60,7 @@ struct EncoderApi
         pWriteVbrHeader = library.Function<BeWriteVBRHeaderFn>("beWriteVBRHeader");
         pWriteInfoTag = library.Function<BeWriteInfoTagFn>("beWriteInfoTag");
         pGetStreamFormat = library.Function<BeGetStreamFormatFn>("beGetStreamFormat");
+        pSetStreamThreads = library.Function<BeSetStreamThreadsFn>("beSetStreamThreads");
         return pInitStream && pEncodeChunk && pDeinitStream && pCloseStream && pWriteVbrHeader;
     }
 };
@@ -123,6 +127,10 @@ public:
             CloseStream();
             return false;
         }
+        // The library keeps a stream that gains nothing from threads (short,
+        // or resampled inside) as one stream; a split needs a larger output buffer.
+        if (const uint32_t nThreads = EncoderThreads(); nThreads > 1 && m_api.pSetStreamThreads)
+            m_api.pSetStreamThreads(m_hStream, nThreads, &m_nOutputBytes);
         ReportEncoderChoice(config);
         m_input.resize(m_nChunkSamples);
         m_left.resize(m_bStereo ? m_nChunkSamples / 2 : m_nChunkSamples);

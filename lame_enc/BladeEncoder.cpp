@@ -8,6 +8,7 @@
 #include "lame_enc/EncoderSetup.h"
 #include "lame_enc/InfoTagWriter.h"
 #include "lame_enc/StreamTable.h"
+#include "lame_enc/WholeStreamTag.h"
 
 namespace {
 
@@ -16,14 +17,6 @@ namespace {
 uint32_t OutputBytesFor(int nFrameSize)
 {
     return static_cast<uint32_t>(nFrameSize) * 5 / 4 + 7200;
-}
-
-std::vector<uint8_t> ReadTagFrame(lame_t pLame)
-{
-    std::vector<uint8_t> tagFrame(lame_get_lametag_frame(pLame, nullptr, 0));
-    if (!tagFrame.empty() && lame_get_lametag_frame(pLame, tagFrame.data(), tagFrame.size()) != tagFrame.size())
-        tagFrame.clear();
-    return tagFrame;
 }
 
 }  // namespace
@@ -46,6 +39,8 @@ uint32_t beInitStream(const EncoderConfig* pConfig, uint32_t* pnChunkSamples, ui
         return kEncoderFailed;
     const int nFrameSize = lame_get_framesize(pStream->pLame.get());
     pStream->channels = setup.channels;
+    pStream->setup = setup;
+    pStream->config = *pConfig;
     pStream->chunkSamples = static_cast<uint32_t>(nFrameSize * setup.channels);
     pStream->outputBytes = OutputBytesFor(nFrameSize);
 
@@ -71,6 +66,10 @@ uint32_t beEncodeChunkFloatS16NI(EncoderStream hStream, uint32_t nSamplesPerChan
         return kEncoderBadArgument;
     if (pStream->flushed)
         return kEncoderFailed;
+    pStream->started = true;
+    if (pStream->pSplit)
+        return pStream->pSplit->Encode(pLeft, pRight, nSamplesPerChannel, pOutput, *pnWritten) ? kEncoderOk
+                                                                                               : kEncoderFailed;
     const int nBytes =
         lame_encode_buffer_float(pStream->pLame.get(), pLeft, pStream->channels == 2 ? pRight : pLeft,
                                  static_cast<int>(nSamplesPerChannel), pOutput, static_cast<int>(pStream->outputBytes));
@@ -89,6 +88,11 @@ uint32_t beDeinitStream(EncoderStream hStream, uint8_t* pOutput, uint32_t* pnWri
         return kEncoderBadArgument;
     if (pStream->flushed)
         return kEncoderFailed;
+    if (pStream->pSplit) {
+        pStream->flushed = true;
+        return pStream->pSplit->Finish(pStream->pLame.get(), pOutput, *pnWritten, pStream->tagFrame) ? kEncoderOk
+                                                                                                     : kEncoderFailed;
+    }
     const int nBytes = lame_encode_flush(pStream->pLame.get(), pOutput, static_cast<int>(pStream->outputBytes));
     if (nBytes < 0)
         return kEncoderFailed;
@@ -107,6 +111,27 @@ uint32_t beGetStreamFormat(EncoderStream hStream, uint32_t* pnSampleRate, uint32
         return kEncoderBadArgument;
     *pnSampleRate = static_cast<uint32_t>(lame_get_out_samplerate(pStream->pLame.get()));
     *pnBitrate = static_cast<uint32_t>(lame_get_brate(pStream->pLame.get()));
+    return kEncoderOk;
+}
+
+uint32_t beSetStreamThreads(EncoderStream hStream, uint32_t nThreads, uint32_t* pnOutputBytes)
+{
+    EncoderStreamState* pStream = CStreamTable::Instance().Find(hStream);
+    if (!pStream)
+        return kEncoderBadHandle;
+    if (!pnOutputBytes)
+        return kEncoderBadArgument;
+    if (pStream->started || pStream->flushed || pStream->pSplit)
+        return kEncoderFailed;
+    // Blocks join on the frame grid of the input only when libmp3lame does
+    // not resample (it does when it lowers the rate for the bitrate).
+    lame_t pLame = pStream->pLame.get();
+    if (nThreads > 1 && lame_get_out_samplerate(pLame) == lame_get_in_samplerate(pLame)) {
+        pStream->pSplit = std::make_unique<CSplitEncoder>(pStream->setup, pStream->config,
+                                                          static_cast<uint32_t>(lame_get_framesize(pLame)), nThreads);
+        pStream->outputBytes = pStream->pSplit->OutputBytes();
+    }
+    *pnOutputBytes = pStream->outputBytes;
     return kEncoderOk;
 }
 

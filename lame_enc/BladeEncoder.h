@@ -106,6 +106,7 @@ using BeCloseStreamFn = uint32_t(EncoderStream hStream);
 using BeWriteVBRHeaderFn = uint32_t(const char* pszPath);
 using BeWriteInfoTagFn = uint32_t(EncoderStream hStream, const char* pszPath);
 using BeGetStreamFormatFn = uint32_t(EncoderStream hStream, uint32_t* pnSampleRate, uint32_t* pnBitrate);
+using BeSetStreamThreadsFn = uint32_t(EncoderStream hStream, uint32_t nThreads, uint32_t* pnOutputBytes);
 
 extern "C" {
 // Opens a constant-bitrate stream. The chunk size counts samples over all
@@ -127,4 +128,10 @@ LAME_ENC_EXPORT BeWriteInfoTagFn beWriteInfoTag;
 // The MP3 sampling rate (Hz) and bitrate (kbit/s) of an open stream, as the
 // encoder chose them when the record left the output rate to it.
 LAME_ENC_EXPORT BeGetStreamFormatFn beGetStreamFormat;
+// Lets an open stream, before its first chunk, encode on up to nThreads
+// threads (1: one stream, as without the call). A stream of at least two
+// blocks of frames is then cut into blocks that separate encoders take
+// in parallel; frames come out in order, some calls later. The output size
+// grows to the most bytes one call then writes; *pnOutputBytes receives it.
+LAME_ENC_EXPORT BeSetStreamThreadsFn beSetStreamThreads;
 }

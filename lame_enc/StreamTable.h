@@ -7,15 +7,10 @@
 #include <mutex>
 #include <vector>
 
-#include <lame/lame.h>
-
 #include "lame_enc/BladeEncoder.h"
-
-struct LameCloser
-{
-    void operator()(lame_t pLame) const { lame_close(pLame); }
-};
-using LamePtr = std::unique_ptr<lame_global_flags, LameCloser>;
+#include "lame_enc/EncoderSetup.h"
+#include "lame_enc/LamePtr.h"
+#include "lame_enc/SplitEncoder.h"
 
 // One open encoder stream. A stream is used by one thread at a time.
 struct EncoderStreamState
@@ -26,6 +21,11 @@ struct EncoderStreamState
     uint32_t outputBytes = 0;
     bool flushed = false;
     std::vector<uint8_t> tagFrame;  // the final Info tag frame, once flushed
+    // What a split needs to open the streams of its blocks.
+    EncoderSetup setup;
+    EncoderConfig config{};
+    bool started = false;                   // a chunk was encoded
+    std::unique_ptr<CSplitEncoder> pSplit;  // set when the stream is split over threads
 };
 
 // The library's open streams by handle, and the tag frames of closed streams

@@ -4,7 +4,8 @@
 # same work (same filters, rate, bitrate and quality), each peer run per file
 # under `xargs -P <cores>`, and prints kestrune-batch's time as a ratio to each
 # peer's, all measured in this run: a set of short files and one long file.
-# Then kestrune-batch's scaling over -j 1 .. cores on the short files.
+# Then kestrune-batch's scaling over -j 1 .. cores on the short files, and on
+# the long file, whose encoding -j splits over that many threads.
 set -euo pipefail
 BUILD=${1:?usage: run.sh BUILD_DIR}
 PROGRAM="$BUILD/bin/kestrune-batch"
@@ -76,13 +77,14 @@ for set in short long; do
   read -r t_pipe c_pipe <<<"$(best_time each_file pipeline_one "$folder")"
   read -r t_ffmpeg c_ffmpeg <<<"$(best_time each_file ffmpeg_one "$folder")"
   if [ "$set" = short ]; then label="$SHORT_FILES files of ${SHORT_SECONDS} s"; else label="1 file of ${LONG_SECONDS} s"; fi
+  if [ "$set" = long ]; then t_pipe_long=$t_pipe t_ffmpeg_long=$t_ffmpeg; fi
   awk -v l="$label" -v a="$t_ours" -v b="$t_pipe" -v c="$t_ffmpeg" \
     'BEGIN { printf "%-24s %9.2fs %13.2fs %9.2fs %10.2fx %10.2fx %11.2fx\n", l, a, b, c, a/b, a/c, a/(b<c?b:c) }'
   awk -v l="  CPU time" -v a="$c_ours" -v b="$c_pipe" -v c="$c_ffmpeg" \
     'BEGIN { printf "%-24s %9.2fs %13.2fs %9.2fs %10.2fx %10.2fx %11.2fx\n", l, a, b, c, a/b, a/c, a/(b<c?b:c) }'
 done
-echo "Targets: the short files at most 0.75 of the faster peer; the long file at most 0.75 of"
-echo "flac|sox|lame and 0.65 of ffmpeg."
+echo "Targets: the short files at most 0.75 of the faster peer; the long file at most 0.65 of"
+echo "flac|sox|lame and 0.5 of ffmpeg."
 
 echo
 echo "kestrune-batch on the $SHORT_FILES files by job count"
@@ -92,4 +94,15 @@ for jobs in $(seq 1 "$CORES"); do
   read -r t c <<<"$(best_time ours "$WORK/short" -j "$jobs")"
   t_one=${t_one:-$t}
   awk -v j="$jobs" -v t="$t" -v o="$t_one" -v c="$c" 'BEGIN { printf "%-6s %9.2fs %9.2fx %9.2fs\n", j, t, o/t, c }'
+done
+
+echo
+echo "kestrune-batch on the file of ${LONG_SECONDS} s by thread budget, against the peers above"
+printf '%-6s %10s %10s %10s %10s %11s\n' jobs time speed-up "CPU time" ours/pipe ours/ffmpeg
+t_one=""
+for jobs in $(seq 1 "$CORES"); do
+  read -r t c <<<"$(best_time ours "$WORK/long" -j "$jobs")"
+  t_one=${t_one:-$t}
+  awk -v j="$jobs" -v t="$t" -v o="$t_one" -v c="$c" -v p="$t_pipe_long" -v f="$t_ffmpeg_long" \
+    'BEGIN { printf "%-6s %9.2fs %9.2fx %9.2fs %9.2fx %10.2fx\n", j, t, o/t, c, t/p, t/f }'
 done

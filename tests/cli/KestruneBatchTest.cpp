@@ -387,6 +387,53 @@ TEST_F(KestruneBatchTest, InterruptStopsEveryWorkerAndLeavesNoPartialMp3)
     EXPECT_EQ(ChildrenOf(pid), std::vector<pid_t>{});
 }
 
+// -j is a budget of threads: two files at once get one each and come out as
+// with -j 1; a file alone gets both, and its encoding is split.
+TEST_F(KestruneBatchTest, JobsAreAThreadBudgetSharedByTheFilesAtOnce)
+{
+    // Eight seconds, more than two blocks of frames, with noise in them, so a
+    // split stream shows in the bytes.
+    std::vector<std::string> sources;
+    for (const char* pszName : {"a.flac", "b.flac"}) {
+        const fs::path path = m_home.MakeDir("in") / pszName;
+        FlacFixtureShape shape;
+        shape.samples = MakeSine(44100 * 8, 2, 16, 44100, 440.0, 0.4);
+        uint32_t nNoise = 1;
+        for (int32_t& nSample : shape.samples) {
+            nNoise = nNoise * 1664525u + 1013904223u;
+            nSample += static_cast<int32_t>(nNoise >> 22) - 512;
+        }
+        ASSERT_TRUE(WriteFlacFixture(path.string(), shape));
+        sources.push_back(path.string());
+    }
+    const auto fnConvert = [&](const std::string& strJobs, const std::string& strOut,
+                               const std::vector<std::string>& files) {
+        std::vector<std::string> args{"-j", strJobs, "-o", (m_home.Path() / strOut).string()};
+        args.insert(args.end(), files.begin(), files.end());
+        const RunResult result = Run(args);
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    };
+    fnConvert("1", "one", sources);
+    fnConvert("2", "both", sources);
+    fnConvert("2", "alone", {sources[0]});
+    for (const char* pszName : {"a.mp3", "b.mp3"})
+        EXPECT_EQ(ReadFile(m_home.Path() / "both" / pszName), ReadFile(m_home.Path() / "one" / pszName)) << pszName;
+    const fs::path alone = m_home.Path() / "alone" / "a.mp3";
+    EXPECT_NE(ReadFile(alone), ReadFile(m_home.Path() / "one" / "a.mp3"));
+    EXPECT_EQ(InspectMp3(alone.string()).samplesPerChannel, 44100 * 8);
+}
+
+TEST_F(KestruneBatchTest, InterruptingAFileSplitOverThreadsLeavesNoPartialMp3)
+{
+    const pid_t pid = Start({"-j", "2", "-o", OutDir().string(), MakeFlac("long.flac", 44100, 2, 240.0)});
+    EXPECT_TRUE(WaitUntil([&] { return Mp3sUnder(OutDir()).size() == 1; }));
+    kill(pid, SIGINT);
+    const RunResult result = Finish(pid);
+    EXPECT_EQ(result.exitCode, 130) << result.out << result.err;
+    EXPECT_EQ(Mp3sUnder(OutDir()), std::set<std::string>{});
+    EXPECT_EQ(ChildrenOf(pid), std::vector<pid_t>{});
+}
+
 TEST_F(KestruneBatchTest, TagsFollowTheSettingsAndNoTagsTurnsThemOff)
 {
     const std::string strSource = MakeFlac("tagged.flac", 44100, 2, 0.5);

@@ -13,6 +13,7 @@
 
 #include "engine/ConvRunState.h"
 #include "engine/ConversionTask.h"
+#include "engine/EncoderThreads.h"
 #include "engine/SampleRingScope.h"
 #include "engine/Stages.h"
 #include "platform/FileSystem.h"
@@ -24,6 +25,8 @@
 #include "settings/ConversionSettings.h"
 #include "tests/engine_encode/FakeEncoder.h"
 #include "tests/support/Mp3Check.h"
+#include "tests/support/Mp3Frames.h"
+#include "tests/support/ThreadCount.h"
 
 namespace fs = std::filesystem;
 
@@ -393,6 +396,53 @@ TEST_F(EncodeStreamTest, PauseTakesNothingAndReportsNothingUntilResumed)
     EXPECT_EQ(m_run.m_nCurrentDone.load(), 88200u);
     ASSERT_FALSE(m_progress.empty());
     EXPECT_FLOAT_EQ(m_progress.back().fCurrent, 100.0f);
+}
+
+TEST_F(EncodeStreamTest, SplitOverThreadsProgressesSmoothlyToTheEndAndKeepsTheExactLength)
+{
+    SetEncoderThreads(2);
+    // The effects stage hands over a second of audio every 50 ms: more than
+    // two blocks of frames in all, so the library splits the stream.
+    const uint32_t nSecondSamples = 44100 * 2;
+    constexpr uint32_t kSeconds = 10;
+    m_task.m_nTotalSamples = uint64_t{nSecondSamples} * kSeconds;
+    m_run.m_nOverallTotal = m_task.m_nTotalSamples;
+    m_task.m_bEffecting = 1;
+    const size_t nThreadsBefore = ThreadCount();
+    size_t nMostThreads = 0;
+    Start();
+    std::vector<int32_t> second(nSecondSamples);
+    for (uint32_t nSecond = 0; nSecond < kSeconds; ++nSecond) {
+        for (uint32_t i = 0; i < nSecondSamples; ++i)
+            second[i] =
+                static_cast<int32_t>(std::sin(2 * M_PI * 440.0 * (nSecond * 44100 + i / 2) / 44100.0) * 0x40000000);
+        ASSERT_TRUE(PumpUntil([&] { return m_pRings->Processed().Writable() >= nSecondSamples; }));
+        m_pRings->Processed().Write(second.data(), nSecondSamples);
+        const uint32_t dwStart = GetTickCount();
+        while (GetTickCount() - dwStart < 50)
+            Pump(10);
+        nMostThreads = std::max(nMostThreads, ThreadCount());
+    }
+    m_task.m_bEffecting = 0;
+    PumpUntilEnded();
+    SetEncoderThreads(0);
+    EXPECT_EQ(nMostThreads, nThreadsBefore + 3);  // the stage's and its two encoders
+    EXPECT_TRUE(WaitForThreadCount(nThreadsBefore, 2000));
+
+    EXPECT_EQ(m_nResult, 1);
+    EXPECT_TRUE(ErrorLines().empty());
+    // Progress follows the samples taken, in steps, up to 100.
+    ASSERT_GE(m_progress.size(), 4u);
+    for (size_t i = 1; i < m_progress.size(); ++i) {
+        EXPECT_GE(m_progress[i].fCurrent, m_progress[i - 1].fCurrent);
+        EXPECT_LE(m_progress[i].fCurrent - m_progress[i - 1].fCurrent, 40.0f);
+    }
+    EXPECT_FLOAT_EQ(m_progress.back().fCurrent, 100.0f);
+    const Mp3FrameWalk walk = WalkMp3Frames(m_task.m_strDest);
+    ASSERT_TRUE(walk.whole);
+    ASSERT_TRUE(walk.hasTag);
+    EXPECT_EQ(walk.tagFrames, walk.frames.size() - 1);
+    EXPECT_EQ(InspectMp3(m_task.m_strDest).samplesPerChannel, int64_t{44100} * kSeconds);
 }
 
 TEST_F(EncodeStreamTest, WritesTheHeaderByPathWhenTheLibraryHasNoInfoTagCall)

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/EncoderThreads.h"
 #include "engine/Stages.h"
 #include "platform/MessageBox.h"
 #include "platform/Tick.h"
@@ -19,6 +20,7 @@
 #include "tests/engine_pipeline/Mp3Pcm.h"
 #include "tests/engine_pipeline/PipelineHarness.h"
 #include "tests/support/Mp3Check.h"
+#include "tests/support/ThreadCount.h"
 
 namespace fs = std::filesystem;
 
@@ -336,6 +338,9 @@ class PipelineCancel : public testing::TestWithParam<CancelCase>
 TEST_P(PipelineCancel, EndsAllThreeStagesPromptly)
 {
     const CancelCase& c = GetParam();
+    // The encoding split over threads, whatever this machine's CPUs.
+    SetEncoderThreads(4);
+    const size_t nThreadsBefore = ThreadCount();
     CPipelineHarness harness;
     harness.PrepareTask("long", LongSpec(), 44100, 2);
     harness.State().m_bPaused.store(c.bPaused ? 1 : 0);
@@ -354,7 +359,9 @@ TEST_P(PipelineCancel, EndsAllThreeStagesPromptly)
     EXPECT_TRUE(bReached);
     EXPECT_EQ(nResult, 0);
     ASSERT_TRUE(harness.WaitStages(5000));
+    SetEncoderThreads(0);
     ExpectNoStageRunning(harness);
+    EXPECT_TRUE(WaitForThreadCount(nThreadsBefore, 2000));  // the encoder's own threads too
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, PipelineCancel, testing::ValuesIn(kCancelCases),
