@@ -129,6 +129,10 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
             options.noTags = true;
             continue;
         }
+        if (strArg == "--no-replaygain") {
+            options.noReplayGain = true;
+            continue;
+        }
 
         std::string strName = strArg;
         std::optional<std::string> value;
@@ -215,6 +219,7 @@ std::string UsageText()
            "      --skip-existing     skip a file whose MP3 already exists\n"
            "      --stop-on-error     stop at the first file that fails\n"
            "      --no-tags           copy no tags or cover art into the MP3 files\n"
+           "      --no-replaygain     write no ReplayGain loudness values\n"
            "  -h, --help              show this text\n"
            "      --version           show the version\n"
            "\n"

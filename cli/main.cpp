@@ -23,6 +23,7 @@
 #include "platform/Format.h"
 #include "platform/Tick.h"
 #include "settings/ConversionSettings.h"
+#include "tags/TagCopier.h"
 
 namespace {
 
@@ -53,17 +54,22 @@ void InstallInterruptHandler()
 
 // The files to convert: collected, checked against --skip-existing and
 // probed, in path order. What is skipped or refused is logged and counted.
-std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, RunSummary& summary)
+// Every file found is a track of albums, numbered in path order, and one
+// skipped or refused is a track missing from its album.
+std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, RunSummary& summary, CAlbumGain& albums)
 {
     const std::vector<SourceFile> sources = CollectSources(
         options.files, g_settings.outputFolder, [&](const std::string& strFolder, const std::string& strReason) {
             log.PrintLine(StringFormat("Cannot read folder %s: %s.", strFolder.c_str(), strReason.c_str()), LOG_ERROR);
             summary.Fail(strFolder, strReason);
         });
+    for (const SourceFile& source : sources)
+        albums.AddTrack(source.path, g_settings.replayGain ? ReadFlacAlbum(source.path) : std::string());
     std::vector<PoolFile> files;
     for (size_t i = 0; i < sources.size() && !g_bInterrupted; ++i) {
         const SourceFile& source = sources[i];
         if (options.skipExisting && PathExists(source.destination)) {
+            albums.TrackNotConverted(i);
             log.PrintLine(StringFormat("Skipped %s: %s exists.", source.path.c_str(), source.destination.c_str()),
                           LOG_INFO);
             ++summary.skipped;
@@ -72,6 +78,7 @@ std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, 
         std::string strReason;
         const std::optional<FileListEntry> entry = ProbeSource(source.path, strReason);
         if (!entry) {
+            albums.TrackNotConverted(i);
             log.PrintLine(strReason + " Skipped.", LOG_ERROR);
             summary.Fail(source.path, strReason);
             if (options.stopOnError) {
@@ -80,7 +87,7 @@ std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, 
             }
             continue;
         }
-        files.push_back({source, MakeSourceTask(source, *entry).m_nTotalSamples});
+        files.push_back({source, MakeSourceTask(source, *entry).m_nTotalSamples, i});
     }
     return files;
 }
@@ -111,7 +118,8 @@ int main(int argc, char** argv)
     CTerminalLog log(stdout, ::isatty(STDOUT_FILENO) != 0);
     RunSummary summary;
     const uint32_t dwStart = GetTickCount();
-    std::vector<PoolFile> files = GatherFiles(options, log, summary);
+    CAlbumGain albums([&log](int nKind, const std::string& strLine) { log.PrintLine(strLine, nKind); });
+    std::vector<PoolFile> files = GatherFiles(options, log, summary, albums);
 
     const int nJobs = options.jobs.value_or(DefaultJobCount());
     // Longest first, so a long file started last does not keep one worker busy alone.
@@ -119,8 +127,10 @@ int main(int argc, char** argv)
         std::stable_sort(files.begin(), files.end(),
                          [](const PoolFile& a, const PoolFile& b) { return a.totalSamples > b.totalSamples; });
     CWorkerPool pool(log, summary, WorkerArguments(options), nJobs, options.stopOnError);
+    pool.SetAlbums(albums);
     if (!g_bInterrupted)
         pool.Run(std::move(files), g_bInterrupted);
+    albums.EndBatch();
     if (g_bInterrupted) {
         log.PrintLine("Interrupted: conversion cancelled.", LOG_ERROR);
         return kExitInterrupted;

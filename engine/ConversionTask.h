@@ -2,10 +2,13 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "engine/CopyableAtomic.h"
 #include "engine/RingBuffer.h"
+
+class CLoudnessMeter;
 
 // One FLAC file to convert into one MP3 file. The stage flags are read by
 // other stages' threads, hence atomic.
@@ -43,6 +46,11 @@ public:
     int32_t* m_pDecodeBuffer = nullptr;
     std::FILE* m_pSourceFile = nullptr;
     uint8_t m_nBitsPerSample = 0;
+    // Measures what the encoder is given, when ReplayGain values are wanted.
+    std::shared_ptr<CLoudnessMeter> m_pLoudness;
+    // The album the track belongs to, when known before the batch (an album
+    // image's cue sheet); otherwise the batch reads the source's ALBUM field.
+    std::string m_strAlbum;
 };
 
 // The task being converted; the effects stage reads it through this pointer.

@@ -10,6 +10,7 @@
 #include "engine/ConversionTask.h"
 #include "engine/Stages.h"
 #include "lame_enc/BladeEncoder.h"
+#include "loudness/LoudnessMeter.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/SharedLibrary.h"
@@ -158,6 +159,8 @@ public:
                 nSamples = nAvailable;
             }
             ring.Read(m_input.data(), nSamples, 0);
+            if (m_task.m_pLoudness)  // before the encoder: what the MP3 is made of
+                m_task.m_pLoudness->AddFrames(m_input.data(), nSamples / m_task.m_nOutChannels);
             if (!EncodeChunk(nSamples))
                 return false;
             CountEncoded(nSamples);
