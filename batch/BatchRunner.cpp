@@ -187,7 +187,7 @@ bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
         if (claim.bClaimed)
             RemoveUnfinishedDestination(claim.strPath);
         PostLog(LOG_ERROR, "Converting status: ERROR.");
-        TrackDone(nTrack, pWork->m_strDest, std::nullopt);
+        TrackDone(nTrack, claim.strPath, std::nullopt);  // pWork may be lingering
     }
     return true;
 }
