@@ -78,12 +78,11 @@ double GainOf(const Id3Facts& tag, const std::string& strField)
     return std::stod(match[1]);
 }
 
-size_t CountOf(const std::string& strText, const std::string& strPart)
+// Log lines whose text starts with strStart, after the number and time.
+std::ptrdiff_t CountLines(const std::string& strLog, const std::string& strStart)
 {
-    size_t nCount = 0;
-    for (size_t nPos = strText.find(strPart); nPos != std::string::npos; nPos = strText.find(strPart, nPos + 1))
-        ++nCount;
-    return nCount;
+    const std::regex line("^[0-9]+ [0-9:]+ " + strStart, std::regex::multiline);
+    return std::distance(std::sregex_iterator(strLog.begin(), strLog.end(), line), std::sregex_iterator());
 }
 
 class ReplayGainTest : public ::testing::Test
@@ -170,8 +169,8 @@ TEST_F(ReplayGainTest, TrackAndAlbumGainsMatchAReadingOfTheMp3s)
     const double dEncoderLoss = (-18.0 - ReadLoudness({strEightK})) - dEightKGain;
     EXPECT_GE(dEncoderLoss, -0.1);
     EXPECT_LE(dEncoderLoss, 0.7);
-    EXPECT_EQ(CountOf(strOut, " Loudness "), 6u) << strOut;
-    EXPECT_EQ(CountOf(strOut, " Album "), 1u) << strOut;
+    EXPECT_EQ(CountLines(strOut, "Loudness "), 6) << strOut;
+    EXPECT_EQ(CountLines(strOut, "Album "), 1) << strOut;
     EXPECT_NE(strOut.find(" Album \"Three\" in " + (In() / "album").string() + ": loudness "), std::string::npos)
         << strOut;
 }
@@ -188,7 +187,7 @@ TEST_F(ReplayGainTest, NoAlbumValuesWhenATrackFailedAndNoValuesWhenSwitchedOff)
 
     const auto [nFailed, strFailedOut] = Convert({In().string()});
     EXPECT_EQ(nFailed, 1) << strFailedOut;
-    EXPECT_EQ(CountOf(strFailedOut, " Album "), 1u) << strFailedOut;
+    EXPECT_EQ(CountLines(strFailedOut, "Album "), 1) << strFailedOut;
     EXPECT_NE(strFailedOut.find(": no album ReplayGain values, as 1 of its 3 tracks were not converted."),
               std::string::npos)
         << strFailedOut;
