@@ -32,8 +32,8 @@ public:
 private:
     ebur128_state* m_pState = nullptr;
     unsigned int m_nChannels = 0;
-    size_t m_nBlockStep = 0;    // frames between the ends of two gating blocks (100 ms)
-    size_t m_nToBlockEnd = 0;   // frames until the current block is complete
+    size_t m_nBlockStep = 0;   // frames between the ends of two gating blocks (100 ms)
+    size_t m_nToBlockEnd = 0;  // frames until the current block is complete
     bool m_bFailed = false;
     CBlockHistogram m_blocks;
 };
