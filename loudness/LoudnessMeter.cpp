@@ -2,11 +2,14 @@
 #include "loudness/LoudnessMeter.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
-// The histogram mode keeps libebur128 from allocating as blocks arrive.
-constexpr int kMeterMode = EBUR128_MODE_I | EBUR128_MODE_HISTOGRAM | EBUR128_MODE_SAMPLE_PEAK;
+// libebur128 weights the channels and gives each block's loudness; the gating
+// (of the blocks kept here) and the peak cost less done here than there.
+constexpr int kMeterMode = EBUR128_MODE_M;
+constexpr double kFullScale = 2147483648.0;
 
 }  // namespace
 
@@ -21,6 +24,7 @@ bool CLoudnessMeter::Start(unsigned int nChannels, unsigned long nRate)
     if (m_pState)
         ebur128_destroy(&m_pState);
     m_blocks = {};
+    m_nPeak = 0;
     m_pState = ebur128_init(nChannels, nRate, kMeterMode);
     m_bFailed = m_pState == nullptr;
     m_nChannels = nChannels;
@@ -43,6 +47,8 @@ void CLoudnessMeter::AddFrames(const int32_t* pSamples, size_t nFrames) noexcept
             m_bFailed = true;
             return;
         }
+        for (size_t i = 0; i < nTake * m_nChannels; ++i)
+            m_nPeak = std::max(m_nPeak, std::abs(static_cast<int64_t>(pSamples[i])));
         pSamples += nTake * m_nChannels;
         nFrames -= nTake;
         m_nToBlockEnd -= nTake;
@@ -60,14 +66,8 @@ std::optional<TrackLoudness> CLoudnessMeter::Result() const
     if (m_bFailed || !m_pState)
         return std::nullopt;
     TrackLoudness track;
-    if (ebur128_loudness_global(m_pState, &track.loudness) != EBUR128_SUCCESS)
-        return std::nullopt;
-    for (unsigned int nChannel = 0; nChannel < m_nChannels; ++nChannel) {
-        double dPeak = 0.0;
-        if (ebur128_sample_peak(m_pState, nChannel, &dPeak) != EBUR128_SUCCESS)
-            return std::nullopt;
-        track.peak = std::max(track.peak, dPeak);
-    }
     track.blocks = m_blocks;
+    track.loudness = m_blocks.GatedLoudness();
+    track.peak = static_cast<double>(m_nPeak) / kFullScale;
     return track;
 }

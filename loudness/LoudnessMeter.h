@@ -8,8 +8,9 @@
 
 #include "loudness/TrackLoudness.h"
 
-// Measures one track's loudness (EBU R128, with libebur128) and sample peak
-// while it is encoded, and keeps its gating blocks for the album.
+// Measures one track's loudness (EBU R128: libebur128's weighted 400 ms
+// blocks, gated as CBlockHistogram gates them) and sample peak while it is
+// encoded, and keeps its gating blocks for the album.
 class CLoudnessMeter
 {
 public:
@@ -36,4 +37,5 @@ private:
     size_t m_nToBlockEnd = 0;  // frames until the current block is complete
     bool m_bFailed = false;
     CBlockHistogram m_blocks;
+    int64_t m_nPeak = 0;  // of the magnitudes, which -2^31 makes one more than INT32_MAX
 };
