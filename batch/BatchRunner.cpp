@@ -6,6 +6,7 @@
 
 #include "batch/DestinationClaim.h"
 #include "batch/ProgressText.h"
+#include "loudness/ReplayGain.h"
 #include "platform/CoreText.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
@@ -77,9 +78,12 @@ void CBatchRunner::RunWithMessageQueue(const CMessageQueue::Handler& fnHandle)
     }
 }
 
-TagCopyResult CBatchRunner::CopyTags(const std::string& strSource, const std::string& strDest)
+TagCopyResult CBatchRunner::CopyTags(const std::string& strSource, const std::string& strDest,
+                                     const UserTextFields& added)
 {
-    return CopyFlacTagsToMp3(strSource, strDest, m_pTrackTags ? *m_pTrackTags : TagOverrides());
+    const TagOverrides& overrides = m_pTrackTags ? *m_pTrackTags : TagOverrides();
+    return g_settings.copyTags ? CopyFlacTagsToMp3(strSource, strDest, overrides, added)
+                               : SetMp3UserTexts(strDest, added);
 }
 
 bool CBatchRunner::WaitForStage(CThreadSlot& slot, const char* pszStage)
@@ -160,29 +164,38 @@ bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
     m_dwFileStart.store(GetTickCount(), std::memory_order_release);
     g_pDecodedRing->Reset();
     g_pProcessedRing->Reset();
+    StartLoudness(*pWork);
 
     if (!pWork->Convert())
         Stop();
     WaitForStages(pWork);
 
+    const size_t nTrack = static_cast<size_t>(m_nCurrentTask.load(std::memory_order_acquire));
     if (IsRunning()) {
-        if (g_settings.copyTags) {
+        const std::optional<TrackLoudness> loudness = MeasuredLoudness(*pWork);
+        const UserTextFields loudnessFields =
+            loudness ? ReplayGainFieldsOf(*loudness, ReplayGainScope::Track) : UserTextFields{};
+        if (g_settings.copyTags || !loudnessFields.empty()) {
             // The audio is whole either way: a tag that cannot be written is only a warning.
             m_pTrackTags = &pWork->m_trackTags;
-            const TagCopyResult tags = CopyTags(pWork->m_strSource, pWork->m_strDest);
+            const TagCopyResult tags = CopyTags(pWork->m_strSource, pWork->m_strDest, loudnessFields);
             m_pTrackTags = nullptr;
             if (tags.outcome == TagCopyOutcome::Failed)
-                PostLog(LOG_WARNING, "Tags and cover art not copied to %s: %s.", pWork->m_strDest.c_str(),
-                        tags.reason.c_str());
+                PostLog(LOG_WARNING,
+                        g_settings.copyTags ? "Tags and cover art not copied to %s: %s."
+                                            : "ReplayGain values not written to %s: %s.",
+                        pWork->m_strDest.c_str(), tags.reason.c_str());
         }
         const double dSeconds = SecondsSince(dwTaskStart);
         PostLog(LOG_INFO, "Time elapsed %.2f secs, speed %.2fx.", dSeconds,
                 SpeedRatio(m_fCurrentSeconds.load(std::memory_order_acquire), dSeconds));
         PostLog(LOG_INFO, "Converting status: OK.");
+        TrackDone(nTrack, pWork->m_strDest, loudness);
     } else {
         if (claim.bClaimed)
             RemoveUnfinishedDestination(claim.strPath);
         PostLog(LOG_ERROR, "Converting status: ERROR.");
+        TrackDone(nTrack, claim.strPath, std::nullopt);  // pWork may be lingering
     }
     return true;
 }
@@ -194,6 +207,7 @@ void CBatchRunner::RunBatch()
     SetTimer(TIMER_FIT_LOG, 1000);
     m_dwBatchStart.store(GetTickCount(), std::memory_order_release);
     m_nCurrentTask.store(0, std::memory_order_release);
+    PlanAlbums();
 
     const int nTasks = static_cast<int>(m_arrTasks.size());
     while (m_nCurrentTask.load(std::memory_order_acquire) < nTasks && IsRunning()) {
@@ -205,6 +219,7 @@ void CBatchRunner::RunBatch()
             break;  // the destination folder could not be made: no status line
         m_nCurrentTask.store(nTask + 1, std::memory_order_release);
     }
+    m_albums.EndBatch();
 
     if (!IsRunning())
         return;

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "batch/AlbumGain.h"
 #include "engine/ConvRunState.h"
+#include "loudness/TrackLoudness.h"
 #include "tags/TagCopier.h"
 
 // Runs a batch of conversion tasks one after another on the batch thread.
@@ -44,10 +47,16 @@ public:
     uint32_t m_dwStartPauseMs = kStartPauseMs;
 
 protected:
-    // Carries the source's tags and cover art into its finished MP3 (a
-    // track's with its own fields over them); tests replace it to make the
-    // copy fail.
-    virtual TagCopyResult CopyTags(const std::string& strSource, const std::string& strDest);
+    // Writes the finished MP3's tag: the source's tags and cover art when
+    // they are copied (a track's with its own fields over them), and the added fields (the loudness values); tests
+    // replace it to make the write fail.
+    virtual TagCopyResult CopyTags(const std::string& strSource, const std::string& strDest,
+                                   const UserTextFields& added);
+
+    // Task nTrack of the batch is done: its MP3 converted and measured, or
+    // (no loudness) not. The batch's albums take it; a worker, whose batch
+    // is a single file, hands it to its parent instead.
+    virtual void TrackDone(size_t nTrack, const std::string& strMp3, const std::optional<TrackLoudness>& loudness);
 
 private:
     // Converts one task; false when its destination folder could not be made.
@@ -62,6 +71,12 @@ private:
     bool WaitForStage(CThreadSlot& slot, const char* pszStage);
     // Removes the MP3 this run created for a file that did not succeed.
     void RemoveUnfinishedDestination(const std::string& strPath);
+    // Loudness (BatchLoudness.cpp): the batch's albums, grouped before the
+    // first file; a meter for the working copy when ReplayGain values are
+    // wanted; the converted file's measurement, logged.
+    void PlanAlbums();
+    void StartLoudness(CConversionTask& work) const;
+    std::optional<TrackLoudness> MeasuredLoudness(const CConversionTask& work);
 
     // A working copy whose stage threads outlived their wait, kept alive
     // until they end.
@@ -74,4 +89,5 @@ private:
     // The fields of the track being converted, for CopyTags.
     const TagOverrides* m_pTrackTags = nullptr;
     uint32_t m_nStageWaitMs = kStageWaitMs;
+    CAlbumGain m_albums{[this](int nKind, const std::string& strLine) { PostLog(nKind, "%s", strLine.c_str()); }};
 };

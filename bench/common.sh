@@ -16,3 +16,17 @@ make_bench_home() {
   export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config"
   mkdir -p "$HOME"
 }
+
+# Best "Time elapsed" of one file's conversion at 128 kbit/s into $WORK/out,
+# as kestrune-batch's log reports it, over $RUNS runs of $PROGRAM.
+best_elapsed() { # source [options]
+  local source=$1 best=""
+  shift
+  for _ in $(seq "$RUNS"); do
+    rm -rf "$WORK/out"
+    local secs
+    secs=$("$PROGRAM" -o "$WORK/out" -b 128 "$@" "$source" | sed -n 's/.*Time elapsed \([0-9.]*\) secs.*/\1/p')
+    best=$(echo "$secs ${best:-999999}" | awk '{print ($1<$2)?$1:$2}')
+  done
+  echo "$best"
+}

@@ -137,6 +137,10 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
             options.noSplit = true;
             continue;
         }
+        if (strArg == "--no-replaygain") {
+            options.noReplayGain = true;
+            continue;
+        }
 
         std::string strName = strArg;
         std::optional<std::string> value;
@@ -243,6 +247,7 @@ std::string UsageText()
            "                          {track} {disc} {date} {genre} {name}; '/' makes folders\n"
            "      --cue-charset NAME  character set of cue sheets that are not Unicode\n"
            "                          (default: guessed), e.g. CP1251 or SHIFT_JIS\n"
+           "      --no-replaygain     write no ReplayGain loudness values\n"
            "  -h, --help              show this text\n"
            "      --version           show the version\n"
            "\n"

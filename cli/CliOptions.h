@@ -9,7 +9,8 @@ struct CliOptions
 {
     bool showHelp = false;
     bool showVersion = false;
-    bool noTags = false;  // copy no tags or cover art, whatever the settings say
+    bool noTags = false;        // copy no tags or cover art, whatever the settings say
+    bool noReplayGain = false;  // write no loudness values, whatever the settings say
     std::optional<std::string> outputFolder;
     std::optional<int> bitrateIndex;
     std::optional<int> frequencyIndex;

@@ -23,4 +23,6 @@ void ApplyUserSettings(const CliOptions& options)
         g_settings.channelMode = static_cast<int16_t>(*options.channelMode);
     if (options.noTags)
         g_settings.copyTags = false;
+    if (options.noReplayGain)
+        g_settings.replayGain = false;
 }

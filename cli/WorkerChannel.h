@@ -59,8 +59,11 @@ inline constexpr const char* kRecordConvert = "convert";
 inline constexpr const char* kRecordThreads = "threads";
 // Worker to parent: {kRecordLog, kind, time_t, text}; {kRecordDestination,
 // the MP3 path the file is being written to}; {kRecordProgress, samples done,
-// audio seconds done} of the current file; {kRecordDone, "1" when it succeeded}.
+// audio seconds done} of the current file; {kRecordLoudness, the finished
+// MP3, its measurement as TrackLoudnessToText writes it}; {kRecordDone, "1"
+// when it succeeded}.
 inline constexpr const char* kRecordLog = "log";
 inline constexpr const char* kRecordDestination = "dest";
 inline constexpr const char* kRecordProgress = "progress";
 inline constexpr const char* kRecordDone = "done";
+inline constexpr const char* kRecordLoudness = "loudness";

@@ -69,6 +69,8 @@ struct CWorkerPool::Worker
     uint32_t nThreads = 0;  // the encoder threads of its file
     uint64_t nDoneSamples = 0;
     double dDoneSeconds = 0.0;
+    std::string strMeasuredMp3;
+    std::optional<TrackLoudness> loudness;
 };
 
 CWorkerPool::CWorkerPool(CTerminalLog& log, RunSummary& summary, std::vector<std::string> workerArguments, int nJobs,
@@ -210,6 +212,9 @@ void CWorkerPool::HandleRecord(Worker& worker, const std::vector<std::string>& r
     } else if (strKind == kRecordProgress && record.size() == 3) {
         worker.nDoneSamples = std::strtoull(record[1].c_str(), nullptr, 10);
         worker.dDoneSeconds = std::strtod(record[2].c_str(), nullptr);
+    } else if (strKind == kRecordLoudness && record.size() == 3) {
+        worker.strMeasuredMp3 = record[1];
+        worker.loudness = TrackLoudnessFromText(record[2]);
     } else if (strKind == kRecordDone && record.size() == 2) {
         FinishFile(worker, record[1] == "1", {});
         HandOut(worker);
@@ -243,6 +248,12 @@ void CWorkerPool::FinishFile(Worker& worker, bool bConverted, const std::string&
             m_bHandOutEnded = m_bHandOutEnded || m_bStopOnError;
         }
     }
+    if (m_pAlbums) {
+        if (bConverted && worker.loudness)
+            m_pAlbums->TrackConverted(file.albumTrack, worker.strMeasuredMp3, *worker.loudness);
+        else
+            m_pAlbums->TrackNotConverted(file.albumTrack);
+    }
     m_nDoneSamples += file.totalSamples;
     ++m_nFilesDone;
     worker.file.reset();
@@ -251,6 +262,8 @@ void CWorkerPool::FinishFile(Worker& worker, bool bConverted, const std::string&
     worker.nThreads = 0;
     worker.nDoneSamples = 0;
     worker.dDoneSeconds = 0.0;
+    worker.strMeasuredMp3.clear();
+    worker.loudness.reset();
 }
 
 bool CWorkerPool::Reap(Worker& worker)

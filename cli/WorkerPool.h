@@ -7,6 +7,7 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "batch/AlbumGain.h"
 #include "cli/RunSummary.h"
 #include "cli/SourceTree.h"
 #include "cli/TerminalLog.h"
@@ -16,6 +17,7 @@ struct PoolFile
 {
     SourceFile source;
     uint64_t totalSamples = 0;
+    size_t albumTrack = static_cast<size_t>(-1);  // its number in the run's albums
 };
 
 // Converts files in worker processes of this program, one file per worker
@@ -43,6 +45,9 @@ public:
 
     // Seconds of audio in the MP3s written.
     double AudioSeconds() const { return m_dAudioSeconds; }
+
+    // The run's albums, told of every file that ends; set before Run.
+    void SetAlbums(CAlbumGain& albums) { m_pAlbums = &albums; }
 
 private:
     struct Worker;
@@ -78,4 +83,5 @@ private:
     uint32_t m_dwStopStart = 0;
     uint32_t m_dwLastProgress = 0;
     std::vector<std::unique_ptr<Worker>> m_workers;
+    CAlbumGain* m_pAlbums = nullptr;
 };

@@ -65,6 +65,14 @@ public:
             m_writer.Write({kRecordDestination, strText});
     }
 
+protected:
+    // Albums are the parent's: it pools the blocks of their tracks.
+    void TrackDone(size_t, const std::string& strMp3, const std::optional<TrackLoudness>& loudness) override
+    {
+        if (loudness)
+            m_writer.Write({kRecordLoudness, strMp3, TrackLoudnessToText(*loudness)});
+    }
+
 private:
     void HandleMessage(CMessage& msg)
     {

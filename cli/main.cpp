@@ -24,6 +24,7 @@
 #include "platform/Format.h"
 #include "platform/Tick.h"
 #include "settings/ConversionSettings.h"
+#include "tags/TagCopier.h"
 
 namespace {
 
@@ -52,9 +53,22 @@ void InstallInterruptHandler()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+// The album a source belongs to for ReplayGain: a track's from its cue
+// sheet, else the file's own ALBUM field.
+std::string AlbumTitleOf(const SourceFile& source)
+{
+    if (source.track)
+        for (const auto& [strName, strValue] : source.track->tags)
+            if (strName == "ALBUM" && !strValue.empty())
+                return strValue;
+    return ReadFlacAlbum(source.path);
+}
+
 // The files to convert: collected, checked against --skip-existing and
 // probed, in path order. What is skipped or refused is logged and counted.
-std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, RunSummary& summary)
+// Every file found is a track of albums, numbered in path order, and one
+// skipped or refused is a track missing from its album.
+std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, RunSummary& summary, CAlbumGain& albums)
 {
     const std::vector<SourceFile> collected = CollectSources(
         options.files, g_settings.outputFolder, [&](const std::string& strFolder, const std::string& strReason) {
@@ -65,10 +79,13 @@ std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, 
     const std::vector<SourceFile> sources =
         ExpandSources(collected, options, g_settings.outputFolder,
                       [&](const std::string& strWarning) { log.PrintLine(strWarning, LOG_WARNING); });
+    for (const SourceFile& source : sources)
+        albums.AddTrack(source.path, g_settings.replayGain ? AlbumTitleOf(source) : std::string());
     std::vector<PoolFile> files;
     for (size_t i = 0; i < sources.size() && !g_bInterrupted; ++i) {
         const SourceFile& source = sources[i];
         if (options.skipExisting && PathExists(source.destination)) {
+            albums.TrackNotConverted(i);
             log.PrintLine(StringFormat("Skipped %s: %s exists.", source.Label().c_str(), source.destination.c_str()),
                           LOG_INFO);
             ++summary.skipped;
@@ -77,6 +94,7 @@ std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, 
         std::string strReason;
         const std::optional<FileListEntry> entry = ProbeSource(source.path, strReason);
         if (!entry) {
+            albums.TrackNotConverted(i);
             log.PrintLine(strReason + " Skipped.", LOG_ERROR);
             summary.Fail(source.Label(), strReason);
             if (options.stopOnError) {
@@ -85,7 +103,7 @@ std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, 
             }
             continue;
         }
-        files.push_back({source, MakeSourceTask(source, *entry).m_nTotalSamples});
+        files.push_back({source, MakeSourceTask(source, *entry).m_nTotalSamples, i});
     }
     return files;
 }
@@ -116,7 +134,8 @@ int main(int argc, char** argv)
     CTerminalLog log(stdout, ::isatty(STDOUT_FILENO) != 0);
     RunSummary summary;
     const uint32_t dwStart = GetTickCount();
-    std::vector<PoolFile> files = GatherFiles(options, log, summary);
+    CAlbumGain albums([&log](int nKind, const std::string& strLine) { log.PrintLine(strLine, nKind); });
+    std::vector<PoolFile> files = GatherFiles(options, log, summary, albums);
 
     const int nJobs = options.jobs.value_or(DefaultJobCount());
     // Longest first, so a long file started last does not keep one worker busy alone.
@@ -124,8 +143,10 @@ int main(int argc, char** argv)
         std::stable_sort(files.begin(), files.end(),
                          [](const PoolFile& a, const PoolFile& b) { return a.totalSamples > b.totalSamples; });
     CWorkerPool pool(log, summary, WorkerArguments(options), nJobs, options.stopOnError);
+    pool.SetAlbums(albums);
     if (!g_bInterrupted)
         pool.Run(std::move(files), g_bInterrupted);
+    albums.EndBatch();
     if (g_bInterrupted) {
         log.PrintLine("Interrupted: conversion cancelled.", LOG_ERROR);
         return kExitInterrupted;

@@ -6,6 +6,7 @@ pkg_check_modules(FLAC REQUIRED IMPORTED_TARGET flac)
 pkg_check_modules(SOX REQUIRED IMPORTED_TARGET sox)
 pkg_check_modules(TAGLIB REQUIRED IMPORTED_TARGET taglib)
 pkg_check_modules(UCHARDET REQUIRED IMPORTED_TARGET uchardet)
+pkg_check_modules(EBUR128 REQUIRED IMPORTED_TARGET libebur128>=1.2.4)
 
 find_library(MP3LAME_LIBRARY NAMES mp3lame REQUIRED)
 find_path(MP3LAME_INCLUDE_DIR NAMES lame/lame.h REQUIRED)

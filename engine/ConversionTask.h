@@ -2,12 +2,15 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/CopyableAtomic.h"
 #include "engine/RingBuffer.h"
+
+class CLoudnessMeter;
 
 // One FLAC file to convert into one MP3 file. The stage flags are read by
 // other stages' threads, hence atomic.
@@ -55,6 +58,11 @@ public:
     // Tag fields that replace the source's own in the MP3; an empty value
     // removes the field.
     std::vector<std::pair<std::string, std::string>> m_trackTags;
+    // Measures what the encoder is given, when ReplayGain values are wanted.
+    std::shared_ptr<CLoudnessMeter> m_pLoudness;
+    // The album the track belongs to, when known before the batch (an album
+    // image's cue sheet); otherwise the batch reads the source's ALBUM field.
+    std::string m_strAlbum;
 };
 
 // The task being converted; the effects stage reads it through this pointer.

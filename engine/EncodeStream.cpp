@@ -11,6 +11,7 @@
 #include "engine/EncoderThreads.h"
 #include "engine/Stages.h"
 #include "lame_enc/BladeEncoder.h"
+#include "loudness/LoudnessMeter.h"
 #include "platform/CoreText.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
@@ -167,6 +168,8 @@ public:
                 nSamples = nAvailable;
             }
             ring.Read(m_input.data(), nSamples, 0);
+            if (m_task.m_pLoudness)  // before the encoder: what the MP3 is made of
+                m_task.m_pLoudness->AddFrames(m_input.data(), nSamples / m_task.m_nOutChannels);
             if (!EncodeChunk(nSamples))
                 return false;
             CountEncoded(nSamples);

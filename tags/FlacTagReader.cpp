@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tags/FlacTagReader.h"
+#include "tags/TagCopier.h"
 
 #include <algorithm>
 
@@ -71,4 +72,13 @@ std::optional<TagContent> ReadFlacTags(const std::string& strPath, const TagOver
     std::stable_partition(content.pictures.begin(), content.pictures.end(),
                           [](const TagPicture& picture) { return picture.type == TagLib::FLAC::Picture::FrontCover; });
     return content;
+}
+
+std::string ReadFlacAlbum(const std::string& strFlac)
+{
+    TagLib::FLAC::File file(strFlac.c_str(), false);
+    if (!file.isValid())
+        return {};
+    const TagLib::StringList albums = file.properties()["ALBUM"];
+    return albums.isEmpty() ? std::string() : albums.front().to8Bit(true);
 }

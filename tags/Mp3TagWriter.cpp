@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -59,6 +60,18 @@ void AddPictures(ID3v2::Tag& tag, const std::vector<TagPicture>& pictures)
     }
 }
 
+// A frame of the same name goes first: a field is set, not added twice.
+void SetUserTexts(ID3v2::Tag& tag, const UserTextFields& fields)
+{
+    for (const auto& [strName, strValue] : fields) {
+        const TagLib::String name(strName, TagLib::String::UTF8);
+        while (ID3v2::UserTextIdentificationFrame* pOld = ID3v2::UserTextIdentificationFrame::find(&tag, name))
+            tag.removeFrame(pOld);
+        tag.addFrame(new ID3v2::UserTextIdentificationFrame(
+            name, TagLib::StringList(TagLib::String(strValue, TagLib::String::UTF8))));
+    }
+}
+
 // TagLib makes its frames UTF-8, which v2.3 writes as UTF-16 throughout.
 // Asked for Latin-1, it still switches a frame to UTF-16 when its text needs it.
 void PreferLatin1(const ID3v2::FrameList& frames)
@@ -84,9 +97,9 @@ std::string WriteFailureReason(const std::string& strPath)
     return "the tag could not be written";
 }
 
-}  // namespace
-
-bool WriteMp3Tag(const std::string& strPath, const TagContent& content, std::string& strReason)
+// Opens the MP3, has fnEdit change its ID3v2 tag (made when missing) and
+// saves it as the file's only tag.
+bool EditMp3Tag(const std::string& strPath, const std::function<void(ID3v2::Tag&)>& fnEdit, std::string& strReason)
 {
     TagLib::MPEG::File file(strPath.c_str(), false);
     if (!file.isOpen() || file.readOnly()) {
@@ -94,12 +107,31 @@ bool WriteMp3Tag(const std::string& strPath, const TagContent& content, std::str
         return false;
     }
     ID3v2::Tag& tag = *file.ID3v2Tag(true);
-    AddFields(tag, content.fields);
-    AddPictures(tag, content.pictures);
+    fnEdit(tag);
     PreferLatin1(tag.frameList());
     if (!file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, ID3v2::v3, TagLib::File::DoNotDuplicate)) {
         strReason = WriteFailureReason(strPath);
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteMp3Tag(const std::string& strPath, const TagContent& content, std::string& strReason)
+{
+    return EditMp3Tag(
+        strPath,
+        [&content](ID3v2::Tag& tag) {
+            AddFields(tag, content.fields);
+            AddPictures(tag, content.pictures);
+            SetUserTexts(tag, content.userTexts);
+        },
+        strReason);
+}
+
+bool SetMp3UserTextFrames(const std::string& strPath, const UserTextFields& fields, std::string& strReason)
+{
+    return EditMp3Tag(
+        strPath, [&fields](ID3v2::Tag& tag) { SetUserTexts(tag, fields); }, strReason);
 }

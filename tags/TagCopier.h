@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tags/TagOverrides.h"
+#include "tags/UserTextFields.h"
 
 enum class TagCopyOutcome
 {
@@ -18,6 +19,14 @@ struct TagCopyResult
 };
 
 // Carries the tags and cover art of a FLAC file into the MP3 made from it,
-// with the overrides applied to its fields.
+// with the overrides applied to its fields and the added fields in the same tag.
 TagCopyResult CopyFlacTagsToMp3(const std::string& strFlac, const std::string& strMp3,
-                                const TagOverrides& overrides = {});
+                                const TagOverrides& overrides = {}, const UserTextFields& added = {});
+
+// Sets user text frames in the MP3's tag, replacing frames of the same names
+// and keeping the rest; a file without a tag gets one holding just these.
+TagCopyResult SetMp3UserTexts(const std::string& strMp3, const UserTextFields& fields);
+
+// The FLAC file's ALBUM field (the first, when several); empty when it has
+// none or cannot be read.
+std::string ReadFlacAlbum(const std::string& strFlac);

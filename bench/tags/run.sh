@@ -21,21 +21,9 @@ metaflac --no-utf8-convert --set-tag="TITLE=Ærø – 東京" --set-tag="ARTIST=
   --set-tag="ALBUM=Album" --set-tag=TRACKNUMBER=3 --set-tag=TRACKTOTAL=12 --set-tag=DATE=2019-05-17 \
   --set-tag=GENRE=Jazz --import-picture-from="3|image/jpeg|Front|500x500x24|$WORK/cover.jpg" "$source"
 
-# Best "Time elapsed" of the file, as its log reports it, over RUNS conversions.
-best_elapsed() { # extra options
-  local best=""
-  for _ in $(seq "$RUNS"); do
-    rm -rf "$WORK/out"
-    local secs
-    secs=$("$PROGRAM" -o "$WORK/out" -b 128 "$@" "$source" | sed -n 's/.*Time elapsed \([0-9.]*\) secs.*/\1/p')
-    best=$(echo "$secs ${best:-999999}" | awk '{print ($1<$2)?$1:$2}')
-  done
-  echo "$best"
-}
-
-t_plain=$(best_elapsed --no-tags)
+t_plain=$(best_elapsed "$source" --no-tags)
 cp "$WORK/out/album-track.mp3" "$WORK/untagged.mp3"
-t_tagged=$(best_elapsed)
+t_tagged=$(best_elapsed "$source")
 t_copy=$("$BUILD/bin/bench_tag_copy" "$source" "$WORK/untagged.mp3" $((RUNS * 5)))
 
 awk -v s="$SECONDS_OF_AUDIO" -v p="$t_plain" -v t="$t_tagged" -v c="$t_copy" 'BEGIN {

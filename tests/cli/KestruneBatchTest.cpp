@@ -434,7 +434,7 @@ TEST_F(KestruneBatchTest, InterruptingAFileSplitOverThreadsLeavesNoPartialMp3)
     EXPECT_EQ(ChildrenOf(pid), std::vector<pid_t>{});
 }
 
-TEST_F(KestruneBatchTest, TagsFollowTheSettingsAndNoTagsTurnsThemOff)
+TEST_F(KestruneBatchTest, TagsAndLoudnessFollowTheSettingsAndTheirOptionsTurnThemOff)
 {
     const std::string strSource = MakeFlac("tagged.flac", 44100, 2, 0.5);
     ASSERT_TRUE(AddFlacMetadata(strSource, {{"TITLE=Tagged", "ARTIST=Someone"}, {}}));
@@ -444,14 +444,21 @@ TEST_F(KestruneBatchTest, TagsFollowTheSettingsAndNoTagsTurnsThemOff)
         const char* pszIni;
         std::vector<std::string> options;
         bool bTagged;
+        bool bLoudness;
     } kCases[] = {
-        {"", {}, true},
-        {"", {"--no-tags"}, false},
-        {"[MP3]\nCopyTags=0\n", {}, false},
-        {"[MP3]\nCopyTags=1\n", {"--no-tags"}, false},
+        {"", {}, true, true},
+        {"", {"--no-tags"}, false, true},
+        {"[MP3]\nCopyTags=0\n", {}, false, true},
+        {"[MP3]\nCopyTags=1\n", {"--no-tags"}, false, true},
+        {"[MP3]\nReplayGain=0\n", {}, true, false},
+        {"[MP3]\nReplayGain=1\n", {"--no-replaygain"}, true, false},
+        {"", {"--no-tags", "--no-replaygain"}, false, false},
     };
     for (const auto& c : kCases) {
-        SCOPED_TRACE(std::string(c.pszIni) + (c.options.empty() ? "" : " --no-tags"));
+        std::string strTrace = c.pszIni;
+        for (const std::string& strOption : c.options)
+            strTrace += " " + strOption;
+        SCOPED_TRACE(strTrace);
         fs::remove_all(OutDir());
         std::ofstream(settings) << c.pszIni;
         std::vector<std::string> args = c.options;
@@ -459,13 +466,14 @@ TEST_F(KestruneBatchTest, TagsFollowTheSettingsAndNoTagsTurnsThemOff)
         const RunResult result = Run(args);
         ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
         const Id3Facts tag = InspectId3((OutDir() / "tagged.mp3").string());
-        EXPECT_EQ(tag.hasId3v2, c.bTagged);
-        if (c.bTagged) {
-            EXPECT_EQ(tag.texts.count("TIT2") ? tag.texts.at("TIT2") : "", "Tagged");
-        }
+        EXPECT_EQ(tag.hasId3v2, c.bTagged || c.bLoudness);
+        EXPECT_EQ(tag.texts.count("TIT2") ? tag.texts.at("TIT2") : "", c.bTagged ? "Tagged" : "");
+        EXPECT_EQ(tag.userTexts.count("REPLAYGAIN_TRACK_GAIN"), c.bLoudness ? 1u : 0u);
         EXPECT_EQ(ReadFile(settings), c.pszIni);
     }
-    EXPECT_NE(Run({"--help"}).out.find("--no-tags"), std::string::npos);
+    const std::string strHelp = Run({"--help"}).out;
+    EXPECT_NE(strHelp.find("--no-tags"), std::string::npos);
+    EXPECT_NE(strHelp.find("--no-replaygain"), std::string::npos);
 }
 
 // A ten-second album image with a cue sheet beside it: track 2 has a pregap,

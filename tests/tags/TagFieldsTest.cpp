@@ -10,6 +10,7 @@
 #include "tags/TagCopier.h"
 #include "tests/support/FlacFixture.h"
 #include "tests/support/FlacMetadata.h"
+#include "tests/support/Mp3Check.h"
 #include "tests/support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -145,6 +146,41 @@ TEST(ReadFlacTags, OverridesReplaceAndRemoveFieldsBeforeTotalsAreFolded)
     ASSERT_TRUE(content);
     EXPECT_EQ(Lines(content->fields), (std::vector<std::string>{"ARTIST=Band", "COMMENT=kept", "DISCNUMBER=1/2",
                                                                 "TITLE=Второй", "TRACKNUMBER=2/3"}));
+}
+
+TEST_F(TagCopierTest, UserTextsJoinTheTagAndReplaceTheirNamesakes)
+{
+    const std::string strMp3 = MakeMp3();
+    const TagCopyResult copied = CopyFlacTagsToMp3(MakeFlac({{"TITLE=Song", "REPLAYGAIN_TRACK_GAIN=+5.00 dB"},
+                                                             {{3, "image/png", "Front", MakePictureBytes(2000, 1)}}}),
+                                                   strMp3, {}, {{"REPLAYGAIN_TRACK_GAIN", "-1.00 dB"}});
+    ASSERT_EQ(copied.outcome, TagCopyOutcome::Copied);
+    for (const char* pszAlbumGain : {"-2.00 dB", "-3.00 dB"})
+        ASSERT_EQ(SetMp3UserTexts(strMp3, {{"REPLAYGAIN_ALBUM_GAIN", pszAlbumGain}}).outcome, TagCopyOutcome::Copied);
+
+    const Id3Facts tag = InspectId3(strMp3);
+    EXPECT_EQ(tag.version, 3);
+    EXPECT_EQ(tag.texts.at("TIT2"), "Song");
+    EXPECT_EQ(tag.pictures.size(), 1u);
+    const std::map<std::string, std::string> kUserTexts = {{"REPLAYGAIN_TRACK_GAIN", "-1.00 dB"},
+                                                           {"REPLAYGAIN_ALBUM_GAIN", "-3.00 dB"}};
+    EXPECT_EQ(tag.userTexts, kUserTexts);
+    const std::string strBytes = Content(strMp3);
+    EXPECT_EQ(strBytes.find("REPLAYGAIN_ALBUM_GAIN"), strBytes.rfind("REPLAYGAIN_ALBUM_GAIN")) << "set once";
+    EXPECT_EQ(strBytes.substr(strBytes.size() - kMp3Bytes.size()), kMp3Bytes);
+
+    // A file without a tag gets one holding just the fields; nothing to set changes nothing.
+    const std::string strBare = MakeMp3();
+    EXPECT_EQ(SetMp3UserTexts(strBare, {}).outcome, TagCopyOutcome::NothingToCopy);
+    EXPECT_EQ(Content(strBare), kMp3Bytes);
+    ASSERT_EQ(SetMp3UserTexts(strBare, {{"REPLAYGAIN_TRACK_PEAK", "0.5"}}).outcome, TagCopyOutcome::Copied);
+    const Id3Facts bare = InspectId3(strBare);
+    EXPECT_TRUE(bare.texts.empty());
+    EXPECT_EQ(bare.userTexts, (std::map<std::string, std::string>{{"REPLAYGAIN_TRACK_PEAK", "0.5"}}));
+
+    const TagCopyResult vanished = SetMp3UserTexts((m_home.Path() / "gone.mp3").string(), {{"A", "b"}});
+    EXPECT_EQ(vanished.outcome, TagCopyOutcome::Failed);
+    EXPECT_EQ(vanished.reason, "No such file or directory");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #include "batch/BatchRunner.h"
 #include "engine/SampleRingScope.h"
@@ -31,11 +32,19 @@ struct LoggedLine
 class CVanishingMp3Runner : public CBatchRunner
 {
 protected:
-    TagCopyResult CopyTags(const std::string& strSource, const std::string& strDest) override
+    TagCopyResult CopyTags(const std::string& strSource, const std::string& strDest,
+                           const UserTextFields& added) override
     {
-        return CBatchRunner::CopyTags(strSource, strDest + ".vanished");
+        return CBatchRunner::CopyTags(strSource, strDest + ".vanished", added);
     }
 };
+
+// A field of the tag, or "<missing>".
+std::string Field(const std::map<std::string, std::string>& fields, const std::string& strName)
+{
+    const auto it = fields.find(strName);
+    return it == fields.end() ? "<missing>" : it->second;
+}
 
 const std::string kFrontCover = MakePictureBytes(500 * 1024, 1);
 const std::string kBackCover = MakePictureBytes(20 * 1024, 2);
@@ -75,34 +84,54 @@ protected:
         g_settings.outputFolder = (m_home.Path() / "out").string() + "/";
     }
 
-    std::string MakeFlac(const FlacMetadataFixture& metadata)
+    std::string MakeFlac(const FlacMetadataFixture& metadata, const std::string& strName = "track.flac",
+                         double dPeak = 0.5, double dHz = 1000.0)
     {
-        const fs::path path = m_home.MakeDir("src") / "track.flac";
+        const fs::path path = m_home.Path() / "src" / strName;
+        fs::create_directories(path.parent_path());
         FlacFixtureShape shape;
-        shape.samples = MakeSine(kFrames, 2, 16, 44100, 1000.0, 0.5);
+        shape.samples = MakeSine(kFrames, 2, 16, 44100, dHz, dPeak);
         EXPECT_TRUE(WriteFlacFixture(path.string(), shape));
         EXPECT_TRUE(AddFlacMetadata(path.string(), metadata));
         return path.string();
     }
 
-    // Converts the source with the runner and returns the MP3's path.
-    std::string Convert(CBatchRunner& runner, const std::string& strSource)
+    // Converts the sources with the runner as one batch and returns the MP3s' paths.
+    std::vector<std::string> ConvertAll(CBatchRunner& runner, const std::vector<std::string>& sources)
     {
-        AudioFileInfo info;
-        info.sampleRate = 44100;
-        info.channels = 2;
-        info.bitsPerSample = 16;
-        info.interleavedSamples = 2 * kFrames;
-        const fs::path source(strSource);
-        AddConversionTask(runner,
-                          MakeConversionTask(source.parent_path().string() + "/", source.filename().string(), info));
+        std::vector<std::string> mp3s;
+        for (const fs::path source : sources) {
+            AudioFileInfo info;
+            info.sampleRate = 44100;
+            info.channels = 2;
+            info.bitsPerSample = 16;
+            info.interleavedSamples = 2 * kFrames;
+            AddConversionTask(
+                runner, MakeConversionTask(source.parent_path().string() + "/", source.filename().string(), info));
+            mp3s.push_back((m_home.Path() / "out" / source.filename().replace_extension(".mp3")).string());
+        }
         runner.RunWithMessageQueue([this](CMessage& msg) {
             if (const auto* pLine = msg.Payload<CLogPayload>())
                 m_lines.push_back({pLine->strText, pLine->nKind});
             if (msg.Id() == WM_CONV_FINISHED)
                 m_bFinished = true;
         });
-        return (m_home.Path() / "out" / "track.mp3").string();
+        return mp3s;
+    }
+
+    std::string Convert(CBatchRunner& runner, const std::string& strSource)
+    {
+        return ConvertAll(runner, {strSource}).front();
+    }
+
+    // The log lines that start with strStart.
+    std::vector<std::string> LinesStartingWith(const std::string& strStart) const
+    {
+        std::vector<std::string> found;
+        for (const LoggedLine& line : m_lines)
+            if (line.text.rfind(strStart, 0) == 0)
+                found.push_back(line.text);
+        return found;
     }
 
     std::vector<LoggedLine> Warnings() const
@@ -148,8 +177,18 @@ TEST_F(TaggedConversionTest, TagsAndPicturesReachTheMp3AsOneId3v23Tag)
     for (const auto& [strId, strText] : kTexts)
         EXPECT_EQ(tag.texts.count(strId) ? tag.texts.at(strId) : "<missing>", strText) << strId;
     EXPECT_EQ(tag.comments, std::vector<std::string>{"Recorded live"});
-    // Fields without a v2.3 frame of their own; no loudness, no separate totals.
-    const std::map<std::string, std::string> kUserTexts = {{"OWN FIELD", "own value"}, {"MOOD", "Calm"}};
+    // Fields without a v2.3 frame of their own, no separate totals, and the
+    // loudness measured here rather than the source's.
+    const std::vector<std::string> loudness = LinesStartingWith("Loudness ");
+    ASSERT_EQ(loudness.size(), 1u);
+    const std::string strGain = Field(tag.userTexts, "REPLAYGAIN_TRACK_GAIN");
+    const std::string strPeak = Field(tag.userTexts, "REPLAYGAIN_TRACK_PEAK");
+    EXPECT_NE(strGain, "-6.50 dB");
+    EXPECT_NE(loudness[0].find("track gain " + strGain + ", peak " + strPeak + "."), std::string::npos) << loudness[0];
+    const std::map<std::string, std::string> kUserTexts = {{"OWN FIELD", "own value"},
+                                                           {"MOOD", "Calm"},
+                                                           {"REPLAYGAIN_TRACK_GAIN", strGain},
+                                                           {"REPLAYGAIN_TRACK_PEAK", strPeak}};
     EXPECT_EQ(tag.userTexts, kUserTexts);
 
     ASSERT_EQ(tag.pictures.size(), 2u);
@@ -167,31 +206,118 @@ TEST_F(TaggedConversionTest, TagsAndPicturesReachTheMp3AsOneId3v23Tag)
     ExpectWholeAudio(strMp3);
 }
 
-TEST_F(TaggedConversionTest, NoTagWithoutMetadataOrWhenSwitchedOff)
+TEST_F(TaggedConversionTest, TheTagHoldsWhatIsAskedForAndNoTagWhenNothingIs)
 {
     const struct
     {
         const char* pszName;
         FlacMetadataFixture metadata;
         bool bCopyTags;
+        bool bReplayGain;
     } kCases[] = {
-        {"source without metadata", {}, true},
-        {"copying switched off", kAlbumTrack, false},
+        {"source without metadata", {}, true, false},
+        {"copying switched off", kAlbumTrack, false, false},
+        {"loudness alone: source without metadata", {}, true, true},
+        {"loudness alone: copying switched off", kAlbumTrack, false, true},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.pszName);
         fs::remove_all(m_home.Path() / "out");
         m_lines.clear();
         g_settings.copyTags = c.bCopyTags;
+        g_settings.replayGain = c.bReplayGain;
         CBatchRunner runner;
         const std::string strMp3 = Convert(runner, MakeFlac(c.metadata));
         EXPECT_TRUE(m_bFinished);
         EXPECT_TRUE(Warnings().empty());
-        EXPECT_FALSE(InspectId3(strMp3).hasId3v2);
-        std::ifstream file(strMp3, std::ios::binary);
-        EXPECT_EQ(file.get(), 0xFF) << "the file starts with an audio frame";
+        const Id3Facts tag = InspectId3(strMp3);
+        EXPECT_EQ(tag.hasId3v2, c.bReplayGain);
+        if (c.bReplayGain) {
+            EXPECT_EQ(tag.version, 3);
+            EXPECT_TRUE(tag.texts.empty());
+            EXPECT_TRUE(tag.pictures.empty());
+            EXPECT_EQ(tag.userTexts.size(), 2u);
+            EXPECT_EQ(tag.userTexts.count("REPLAYGAIN_TRACK_GAIN"), 1u);
+            EXPECT_EQ(LinesStartingWith("Loudness ").size(), 1u);
+        } else {
+            std::ifstream file(strMp3, std::ios::binary);
+            EXPECT_EQ(file.get(), 0xFF) << "the file starts with an audio frame";
+            EXPECT_TRUE(LinesStartingWith("Loudness").empty());
+        }
         ExpectWholeAudio(strMp3);
     }
+}
+
+// The window's batch: tracks of one folder sharing an album get its values,
+// the same on every track, after the last one; a lone album gets none, and
+// an album whose track failed gets one line instead.
+TEST_F(TaggedConversionTest, TracksOfOneFolderAndAlbumGetTheAlbumsValues)
+{
+    auto Album = [](const std::string& strTitle) {
+        FlacMetadataFixture metadata = kAlbumTrack;
+        metadata.comments.push_back("REPLAYGAIN_ALBUM_GAIN=+7.00 dB");
+        for (std::string& strComment : metadata.comments)
+            if (strComment.rfind("ALBUM=", 0) == 0)
+                strComment = "ALBUM=" + strTitle;
+        return metadata;
+    };
+    const std::vector<std::string> sources = {
+        MakeFlac(Album("Loud and quiet"), "1.flac", 0.9, 440.0),
+        MakeFlac(Album("Loud and quiet"), "2.flac", 0.05, 1000.0),
+        MakeFlac(Album("Loud and quiet"), "3.flac", 0.3, 3000.0),
+        MakeFlac(Album("Alone"), "4.flac", 0.3, 500.0),
+    };
+    const std::vector<std::string> mp3s = ConvertAll(m_runner, sources);
+    ASSERT_TRUE(m_bFinished);
+    EXPECT_TRUE(Warnings().empty());
+
+    const std::vector<std::string> albumLines = LinesStartingWith("Album ");
+    ASSERT_EQ(albumLines.size(), 1u);
+    EXPECT_EQ(albumLines[0].find("Album \"Loud and quiet\" in " + (m_home.Path() / "src").string() + ": loudness "), 0u)
+        << albumLines[0];
+    std::set<std::string> trackGains;
+    for (size_t i = 0; i < mp3s.size(); ++i) {
+        SCOPED_TRACE(mp3s[i]);
+        const Id3Facts tag = InspectId3(mp3s[i]);
+        trackGains.insert(Field(tag.userTexts, "REPLAYGAIN_TRACK_GAIN"));
+        // The album's values join the copied tag, which keeps everything else.
+        EXPECT_EQ(Field(tag.texts, "TALB"), i < 3 ? "Loud and quiet" : "Alone");
+        EXPECT_EQ(Field(tag.texts, "TYER"), "2019");
+        EXPECT_EQ(tag.pictures.size(), 2u);
+        ExpectWholeAudio(mp3s[i]);
+        if (i == 3) {
+            EXPECT_EQ(tag.userTexts.count("REPLAYGAIN_ALBUM_GAIN"), 0u);
+            continue;
+        }
+        const std::string strGain = Field(tag.userTexts, "REPLAYGAIN_ALBUM_GAIN");
+        EXPECT_NE(
+            albumLines[0].find("album gain " + strGain + ", peak " + Field(tag.userTexts, "REPLAYGAIN_ALBUM_PEAK")),
+            std::string::npos)
+            << strGain;
+    }
+    EXPECT_EQ(trackGains.size(), 4u) << "four tracks of different loudness";
+}
+
+TEST_F(TaggedConversionTest, AnAlbumWhoseTrackFailedGetsOneLineAndNoValues)
+{
+    FlacMetadataFixture metadata = kAlbumTrack;
+    const std::string strFirst = MakeFlac(metadata, "1.flac");
+    const std::string strBroken = MakeFlac(metadata, "2.flac");
+    const std::string strThird = MakeFlac(metadata, "3.flac");
+    // Its header is whole, so the task is made; its audio is not.
+    fs::resize_file(strBroken, fs::file_size(strBroken) - 20000);
+    std::ofstream(strBroken, std::ios::binary | std::ios::in | std::ios::ate)
+        .write(std::string(4000, '\x55').data(), 4000);
+
+    const std::vector<std::string> mp3s = ConvertAll(m_runner, {strFirst, strBroken, strThird});
+    EXPECT_FALSE(m_bFinished);
+    const std::vector<std::string> albumLines = LinesStartingWith("Album ");
+    ASSERT_EQ(albumLines.size(), 1u);
+    EXPECT_NE(albumLines[0].find(": no album ReplayGain values, as 2 of its 3 tracks were not converted."),
+              std::string::npos)
+        << albumLines[0];
+    EXPECT_EQ(InspectId3(mp3s[0]).userTexts.count("REPLAYGAIN_ALBUM_GAIN"), 0u);
+    EXPECT_EQ(InspectId3(mp3s[0]).userTexts.count("REPLAYGAIN_TRACK_GAIN"), 1u);
 }
 
 TEST_F(TaggedConversionTest, ATagThatCannotBeWrittenIsAWarningAndTheMp3Stays)

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Sets the cost of measuring the loudness (ReplayGain) against the conversion
+# of the same 3-minute file at quality 9: the meter timed on its own over as
+# much audio, and the file's own "Time elapsed" with and without ReplayGain.
+set -euo pipefail
+BUILD=${1:?usage: run.sh BUILD_DIR}
+PROGRAM="$BUILD/bin/kestrune-batch"
+SECONDS_OF_AUDIO=${KESTRUNE_BENCH_SECONDS:-180}
+RUNS=${KESTRUNE_BENCH_RUNS:-3}
+
+source "$(dirname "$0")/../common.sh"
+require_tools sox
+make_bench_home
+
+source="$WORK/track.flac"
+sox -q -n -r 44100 -c 2 -b 16 "$source" synth "$SECONDS_OF_AUDIO" sine 220 sine 277 sine 330 pinknoise \
+  remix 1,2,3v0.5 1,2,4v0.5 tremolo 0.5 40 gain -9
+mkdir -p "$HOME/.config/Kestrune"
+printf '[MP3]\nQuality=9\n' >"$HOME/.config/Kestrune/Config.ini"
+
+t_plain=$(best_elapsed "$source" --no-tags --no-replaygain)
+t_measured=$(best_elapsed "$source" --no-tags)
+t_meter=$("$BUILD/bin/bench_loudness" "$SECONDS_OF_AUDIO" $((RUNS * 3)))
+
+awk -v s="$SECONDS_OF_AUDIO" -v p="$t_plain" -v m="$t_measured" -v t="$t_meter" 'BEGIN {
+  printf "%ds track at quality 9: conversion %.2fs without ReplayGain, %.2fs with it\n", s, p, m
+  printf "loudness meter alone %.1f ms = %.2f%% of the conversion (goal: at most 3%%)\n", t * 1000, 100 * t / p
+}'
