@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolBar>
@@ -15,6 +16,8 @@
 #include "engine/SampleRingScope.h"
 #include "filelist/TaskMaker.h"
 #include "platform/FileSystem.h"
+#include "platform/Format.h"
+#include "platform/qt/ResourceModule.h"
 #include "platform/qt/Utf8.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
@@ -61,6 +64,21 @@ CVESKDlg::ProcessExit& ProcessExitFunction()
         std::_Exit(nExitCode);
     };
     return s_fnExit;
+}
+
+// A command's tooltip with its key, as desktop programs show them: "Text (F6)".
+QString WithShortcut(const QString& strTip, int nAcceleratorTable, int nCommand)
+{
+    const AcceleratorTable* pTable = FindAcceleratorResource(nAcceleratorTable);
+    if (!pTable)
+        return strTip;
+    for (const Accelerator& accel : pTable->keys) {
+        if (accel.nCommand == nCommand)
+            return strTip + QStringLiteral(" (") +
+                   QKeySequence::fromString(QString::fromUtf8(accel.pszKeys)).toString(QKeySequence::NativeText) +
+                   QStringLiteral(")");
+    }
+    return strTip;
 }
 
 QWidget* CreateMainControl(const DialogControl& control, QWidget* pParent)
@@ -146,7 +164,8 @@ void CVESKDlg::CreateToolBar()
     m_pToolBar->setMovable(false);
     m_pToolBar->setFloatable(false);
     for (const ToolButton& button : kToolButtons) {
-        const QString strTip = QString::fromStdString(std::string(LoadResString(button.nCommand)));
+        const QString strTip = WithShortcut(QString::fromStdString(std::string(LoadResString(button.nCommand))),
+                                            IDR_MAIN_ACCELERATORS, button.nCommand);
         QAction* pAction = m_pToolBar->addAction(ThemedIcon(button.nIcon), strTip);
         pAction->setToolTip(strTip);
         const int nCommand = button.nCommand;
@@ -285,6 +304,10 @@ void CVESKDlg::OnMessage(CMessage& msg)
         if (auto* pReading = msg.Payload<CFileReadingPayload>())
             OnFileReading(pReading->nId, pReading->strPath);
         break;
+    case WM_FILELIST_PROBLEM:
+        if (auto* pProblem = msg.Payload<CFileProblemPayload>())
+            OnFileProblem(pProblem->nId, pProblem->strText);
+        break;
     case WM_FILELIST_LOADED:
         if (auto* pLoaded = msg.Payload<CFileListLoadedPayload>())
             OnLoadFinished(pLoaded->nId);
@@ -422,6 +445,13 @@ void CVESKDlg::ConvertEntries(bool bSelectedOnly)
         return;
 
     CConvProg progress(this);
+    // Chosen rows that cannot be converted are named, so none goes missing unnoticed.
+    for (const FileListEntry* pEntry : chosen) {
+        if (pEntry && pEntry->info.invalid)
+            progress.AddStartLine(QString::fromStdString(StringFormat("Skipped %s: %s.", pEntry->FullPath().c_str(),
+                                                                      pEntry->row.invalidReason.c_str())),
+                                  LOG_WARNING);
+    }
     for (CConversionTask& task : tasks)
         AddConversionTask(progress, std::move(task));
     progress.DoModal();

@@ -64,7 +64,8 @@ TEST_F(MainWindowTest, LoadFillsRowsTotalsAndPanesAndSortsByName)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].strText, "Invalid Flac File: " + strText + "!");
     EXPECT_EQ(boxes[0].nType, unsigned(MB_OK | MB_ICONERROR));
-    EXPECT_EQ(boxes[1].strText, "Bitdepth 12 is not supposed to be supported!");
+    // The described text, and the file it is about on a line of its own.
+    EXPECT_EQ(boxes[1].strText, "Bitdepth 12 is not supposed to be supported!\n" + strTwelve);
 
     // Every file counts with its size; only the valid ones with a duration.
     const FileListTotals& totals = Dlg().Totals();
@@ -263,4 +264,17 @@ TEST_F(MainWindowTest, TerminationSignalDuringALoadStopsItAndClosesTheWindow)
         EXPECT_TRUE(ProfileStore::GetBinary("Position", CVESKDlg::kPlacementKey, data));
         EXPECT_TRUE(ProfileStore::GetBinary("FileList", "Column", data));
     }
+}
+
+TEST_F(MainWindowTest, AfterALoadNothingIsSelectedAsThePaneSays)
+{
+    OpenWindow();
+    Load({WriteFlac("a.flac", 44100, 2, 16, 4410), WriteFlac("b.flac", 44100, 2, 16, 4410)});
+    Select({"a.flac", "b.flac"});
+    ASSERT_NE(Dlg().StatusBar().PaneText(1), QStringLiteral(" No file selected"));
+
+    Load({WriteFlac("c.flac", 44100, 2, 16, 4410)});
+    EXPECT_EQ(Dlg().StatusBar().PaneText(1), QStringLiteral(" No file selected"));
+    EXPECT_EQ(List().GetItemCount(RC_ITEM_SELECTED), 0);
+    EXPECT_EQ(List().GetNextItem(RC_ITEM_SELECTED, -1), -1);
 }
