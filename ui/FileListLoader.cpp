@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "filelist/FileProbe.h"
+#include "platform/Format.h"
 #include "platform/MessageBox.h"
 #include "platform/Tick.h"
 #include "platform/qt/Utf8.h"
@@ -176,6 +177,11 @@ void CVESKDlg::AppendRow(FileListEntry entry)
         m_pList->SetItemText(nRow, nColumn, QString::fromStdString(row.texts[nColumn]));
     if (row.typeInRed)
         m_pList->SetItemTextColor(nRow, COLUMN_TYPE, QColor(255, 0, 0), false);
+    // "Unknown" alone does not say what is wrong with the file.
+    if (!row.invalidReason.empty())
+        m_pList->SetItemToolTip(
+            nRow, COLUMN_TYPE,
+            QString::fromStdString(StringFormat("Cannot be converted: %s.", row.invalidReason.c_str())));
 }
 
 void CVESKDlg::OnLoadFinished(uint64_t nLoadId)

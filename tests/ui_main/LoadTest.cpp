@@ -59,6 +59,12 @@ TEST_F(MainWindowTest, LoadFillsRowsTotalsAndPanesAndSortsByName)
     EXPECT_EQ(List().GetItemText(0, COLUMN_PATH).toStdString(), m_dir.string() + "/");
     EXPECT_EQ(List().GetItemTextColor(2, COLUMN_TYPE), QColor(255, 0, 0));
     EXPECT_EQ(List().GetItemTextColor(0, COLUMN_TYPE), List().GetItemTextColor(0, COLUMN_NAME));
+    // An "Unknown" type says why as its tooltip.
+    const auto typeTip = [&](int nRow) {
+        return List().model()->data(List().model()->index(nRow, COLUMN_TYPE), Qt::ToolTipRole).toString().toStdString();
+    };
+    EXPECT_EQ(typeTip(2), "Cannot be converted: it is not a FLAC stream.");
+    EXPECT_EQ(typeTip(3), "Cannot be converted: its samples have 12 bits; 8, 16 and 24 can be converted.");
 
     const auto boxes = m_pBoxes->Asked();
     ASSERT_EQ(boxes.size(), 2u);

@@ -472,6 +472,14 @@ bool CReportCtrl::SetItemText(int nRow, int nColumn, const QString& strText)
     return true;
 }
 
+bool CReportCtrl::SetItemToolTip(int nRow, int nColumn, const QString& strTip)
+{
+    if (!m_pModel->IsRow(nRow) || !m_pModel->IsColumn(nColumn))
+        return false;
+    m_pModel->SetCellTip(nRow, nColumn, strTip);
+    return true;
+}
+
 bool CReportCtrl::SetItemNumber(int nRow, int nColumn, double dValue, int nDecimals)
 {
     QString strText;

@@ -67,6 +67,8 @@ public:
     int DeleteItems(uint32_t nFilter);
     QString GetItemText(int nRow, int nColumn) const;
     bool SetItemText(int nRow, int nColumn, const QString& strText);
+    // A tooltip that says more than the cell's text; empty: the text again.
+    bool SetItemToolTip(int nRow, int nColumn, const QString& strTip);
     bool SetItemNumber(int nRow, int nColumn, double dValue, int nDecimals = -1);
     bool SetItemImage(int nRow, int nColumn, int nImage);
     int GetItemImage(int nRow, int nColumn) const;
