@@ -218,6 +218,23 @@ TEST_F(ConvProgDisplayTest, ResizingFollowsTheAnchors)
     EXPECT_EQ(geometryOf(IDC_CURRENT_DONE).top(), before[IDC_CURRENT_DONE].top());
 }
 
+TEST_F(ConvProgDisplayTest, TheWindowCannotShrinkBelowWhatItsLayoutNeeds)
+{
+    CConvProg dlg;
+    Start(dlg);
+    const QSize initial = dlg.size();
+    dlg.resize(200, 150);
+    PumpEventsFor(50);
+    // As wide as the template, so no label runs into its value; the log keeps
+    // a few lines.
+    EXPECT_EQ(dlg.width(), initial.width());
+    const auto geometryOf = [&](int nId) { return dlg.GetDlgItem(nId)->geometry(); };
+    EXPECT_LE(geometryOf(IDC_CURRENT_DONE_LABEL).right(), geometryOf(IDC_CURRENT_DONE).left());
+    EXPECT_LE(geometryOf(IDC_OVERALL_SPEED_LABEL).right(), geometryOf(IDC_OVERALL_SPEED).left());
+    EXPECT_GE(geometryOf(IDC_LOG).height(), 3 * dlg.fontMetrics().height());
+    EXPECT_GT(geometryOf(IDC_CLEAR).top(), geometryOf(IDC_LOG).bottom());
+}
+
 TEST_F(ConvProgDisplayTest, ThePlacementIsSavedOnCloseAndRestoredByTheNextWindow)
 {
     QSize closedSize;
