@@ -32,6 +32,56 @@ std::string FolderOf(const std::string& strPath)
 
 }  // namespace
 
+void CBatchRunner::SetPaused(bool bPaused)
+{
+    const uint32_t dwNow = GetTickCount();
+    if (bPaused)
+        m_pauseClock.Pause(dwNow);
+    else
+        m_pauseClock.Resume(dwNow);
+    m_bPaused.store(bPaused ? 1 : 0, std::memory_order_release);
+}
+
+uint32_t CBatchRunner::RunningTick() const
+{
+    return m_pauseClock.Tick(GetTickCount());
+}
+
+double CBatchRunner::FileSeconds() const
+{
+    const int64_t nFrozen = m_nFileMs.load(std::memory_order_acquire);
+    return nFrozen >= 0 ? static_cast<double>(nFrozen) / 1000.0
+                        : SecondsSince(m_dwFileStart.load(std::memory_order_acquire), RunningTick());
+}
+
+double CBatchRunner::BatchSeconds() const
+{
+    const int64_t nFrozen = m_nBatchMs.load(std::memory_order_acquire);
+    return nFrozen >= 0 ? static_cast<double>(nFrozen) / 1000.0
+                        : SecondsSince(m_dwBatchStart.load(std::memory_order_acquire), RunningTick());
+}
+
+namespace {
+
+// Keeps the first frozen value: a later call changes nothing.
+void Freeze(std::atomic<int64_t>& nFrozenMs, uint32_t dwStart, uint32_t dwNow)
+{
+    int64_t nCounting = -1;
+    nFrozenMs.compare_exchange_strong(nCounting, static_cast<int64_t>(dwNow - dwStart), std::memory_order_acq_rel);
+}
+
+}  // namespace
+
+void CBatchRunner::FreezeFileSeconds()
+{
+    Freeze(m_nFileMs, m_dwFileStart.load(std::memory_order_acquire), RunningTick());
+}
+
+void CBatchRunner::FreezeBatchSeconds()
+{
+    Freeze(m_nBatchMs, m_dwBatchStart.load(std::memory_order_acquire), RunningTick());
+}
+
 CBatchRunner::~CBatchRunner()
 {
     Stop();
@@ -145,6 +195,8 @@ bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
 {
     // Everything below works on a copy: a numbered name stays out of the batch's tasks.
     auto pWork = std::make_unique<CConversionTask>(task);
+    m_nFileMs.store(-1, std::memory_order_release);
+    m_dwFileStart.store(dwTaskStart, std::memory_order_release);
     if (!MakeDestinationFolder(pWork->m_strDest))
         return false;
     const DestinationClaim claim = ClaimDestination(pWork->m_strDest);
@@ -161,7 +213,6 @@ bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
 
     m_nCurrentDone.store(0, std::memory_order_release);
     m_fCurrentSeconds.store(0.0f, std::memory_order_release);
-    m_dwFileStart.store(GetTickCount(), std::memory_order_release);
     g_pDecodedRing->Reset();
     g_pProcessedRing->Reset();
     StartLoudness(*pWork);
@@ -169,6 +220,7 @@ bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
     if (!pWork->Convert())
         Stop();
     WaitForStages(pWork);
+    FreezeFileSeconds();
 
     const size_t nTrack = static_cast<size_t>(m_nCurrentTask.load(std::memory_order_acquire));
     if (IsRunning()) {
@@ -186,11 +238,12 @@ bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
                                             : "ReplayGain values not written to %s: %s.",
                         pWork->m_strDest.c_str(), tags.reason.c_str());
         }
-        const double dSeconds = SecondsSince(dwTaskStart);
+        const double dSeconds = FileSeconds();
         PostLog(LOG_INFO, "Time elapsed %.2f secs, speed %.2fx.", dSeconds,
                 SpeedRatio(m_fCurrentSeconds.load(std::memory_order_acquire), dSeconds));
         PostLog(LOG_INFO, "Converting status: OK.");
         TrackDone(nTrack, pWork->m_strDest, loudness);
+        m_nConverted.fetch_add(1, std::memory_order_acq_rel);
     } else {
         if (claim.bClaimed)
             RemoveUnfinishedDestination(claim.strPath);
@@ -205,15 +258,17 @@ void CBatchRunner::RunBatch()
     if (m_dwStartPauseMs > 0)
         SleepMs(m_dwStartPauseMs);
     SetTimer(TIMER_FIT_LOG, 1000);
-    m_dwBatchStart.store(GetTickCount(), std::memory_order_release);
+    m_nBatchMs.store(-1, std::memory_order_release);
+    m_dwBatchStart.store(RunningTick(), std::memory_order_release);
     m_nCurrentTask.store(0, std::memory_order_release);
     PlanAlbums();
+    m_nConverted.store(0, std::memory_order_release);
 
     const int nTasks = static_cast<int>(m_arrTasks.size());
     while (m_nCurrentTask.load(std::memory_order_acquire) < nTasks && IsRunning()) {
         const int nTask = m_nCurrentTask.load(std::memory_order_acquire);
         PostLog(LOG_INFO, "%s", kSeparator.c_str());
-        const uint32_t dwTaskStart = GetTickCount();
+        const uint32_t dwTaskStart = RunningTick();
         SetWindowText(StringFormat(CoreText("Kestrune::Batch", "Converting %d/%d"), nTask + 1, nTasks));
         if (!ConvertOne(m_arrTasks[static_cast<size_t>(nTask)], dwTaskStart))
             break;  // the destination folder could not be made: no status line
@@ -221,10 +276,14 @@ void CBatchRunner::RunBatch()
     }
     m_albums.EndBatch();
 
-    if (!IsRunning())
+    FreezeFileSeconds();  // when the file failed before its stages ran
+    FreezeBatchSeconds();
+    if (!IsRunning()) {
+        PostPlain(WM_CONV_STOPPED);
         return;
+    }
     if (nTasks > 1) {
-        const double dSeconds = SecondsSince(m_dwBatchStart.load(std::memory_order_acquire));
+        const double dSeconds = BatchSeconds();
         PostLog(LOG_INFO, "%s", kSeparator.c_str());
         PostLog(LOG_INFO, "Total time elapsed %.2f secs, overall speed %.2fx.", dSeconds,
                 SpeedRatio(m_fOverallSeconds.load(std::memory_order_acquire), dSeconds));

@@ -6,9 +6,17 @@
 #include <vector>
 
 #include "batch/AlbumGain.h"
+#include "batch/PauseClock.h"
 #include "engine/ConvRunState.h"
 #include "loudness/TrackLoudness.h"
 #include "tags/TagCopier.h"
+
+// Posted instead of WM_CONV_FINISHED when the batch ended before its last
+// file: a file failed or the batch was cancelled.
+enum : uint32_t
+{
+    WM_CONV_STOPPED = WM_USER_BASE + 106,
+};
 
 // Runs a batch of conversion tasks one after another on the batch thread.
 // The progress window and the terminal front end derive from it and show
@@ -29,8 +37,8 @@ public:
     ~CBatchRunner() override;
 
     // Converts m_arrTasks in order; stops at the first failure or when
-    // m_bRunning is cleared. Posts WM_CONV_FINISHED only when every task
-    // succeeded.
+    // m_bRunning is cleared. Posts WM_CONV_FINISHED when every task
+    // succeeded, WM_CONV_STOPPED otherwise.
     void RunBatch();
 
     // Starts RunBatch on a new batch thread stored in m_pBatchThread.
@@ -45,6 +53,20 @@ public:
 
     // Set before the batch starts: 0 starts the first file at once.
     uint32_t m_dwStartPauseMs = kStartPauseMs;
+
+    // Pauses or resumes the encoder. Paused time counts in no elapsed time
+    // or speed, the log's included.
+    void SetPaused(bool bPaused);
+    // The tick count less the time spent paused: m_dwFileStart and
+    // m_dwBatchStart are ticks of this clock.
+    uint32_t RunningTick() const;
+    // Running seconds of the current file and of the batch. Each stands still
+    // from the moment the runner logs it, so a display's last figures are the
+    // log's.
+    double FileSeconds() const;
+    double BatchSeconds() const;
+    // Tasks converted so far in this batch.
+    int ConvertedCount() const { return m_nConverted.load(std::memory_order_acquire); }
 
 protected:
     // Writes the finished MP3's tag: the source's tags and cover art when
@@ -90,4 +112,14 @@ private:
     const TagOverrides* m_pTrackTags = nullptr;
     uint32_t m_nStageWaitMs = kStageWaitMs;
     CAlbumGain m_albums{[this](int nKind, const std::string& strLine) { PostLog(nKind, "%s", strLine.c_str()); }};
+
+    // Stops the file's or the batch's seconds where they are.
+    void FreezeFileSeconds();
+    void FreezeBatchSeconds();
+
+    CPauseClock m_pauseClock;
+    // Frozen running milliseconds; -1 while still counting.
+    std::atomic<int64_t> m_nFileMs{-1};
+    std::atomic<int64_t> m_nBatchMs{-1};
+    std::atomic<int32_t> m_nConverted{0};
 };

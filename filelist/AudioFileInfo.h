@@ -54,4 +54,6 @@ struct FileRowTexts
     std::array<std::string, kFileListColumnCount> texts;
     // The Type cell says "Unknown" and is drawn in red.
     bool typeInRed = false;
+    // Why an invalid file cannot be converted, in words; empty for a valid one.
+    std::string invalidReason;
 };

@@ -2,10 +2,13 @@
 #include "filelist/FileList.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <unordered_set>
 
 #include "filelist/TaskMaker.h"
 #include "platform/FileSystem.h"
+#include "platform/Format.h"
 
 namespace {
 
@@ -47,11 +50,22 @@ std::vector<const FileListEntry*> CFileList::Entries() const
     return entries;
 }
 
-bool CFileList::Rename(const FileListEntry* pEntry, const std::string& strNewName)
+bool CFileList::Rename(const FileListEntry* pEntry, const std::string& strNewName, std::string* pstrReason)
 {
+    std::string strReason;
     FileListEntry* pOwned = Find(pEntry);
-    if (!pOwned || !IsPlainFileName(strNewName) || !RenameNoReplace(pOwned->FullPath(), pOwned->Folder() + strNewName))
+    if (!pOwned)
+        strReason = "the entry is no longer in the list";
+    else if (!IsPlainFileName(strNewName))
+        strReason = StringFormat("\"%s\" is not a file name within the folder", strNewName.c_str());
+    else if (!RenameNoReplace(pOwned->FullPath(), pOwned->Folder() + strNewName))
+        strReason = errno == EEXIST ? StringFormat("a file named \"%s\" already exists", strNewName.c_str())
+                                    : std::string(std::strerror(errno));
+    if (!strReason.empty()) {
+        if (pstrReason)
+            *pstrReason = std::move(strReason);
         return false;
+    }
     pOwned->row.texts[COLUMN_NAME] = strNewName;
     return true;
 }

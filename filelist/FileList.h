@@ -28,8 +28,9 @@ public:
 
     // Renames the entry's file within its folder: the new name must be a plain
     // file name, and no other file is ever replaced. On success the entry
-    // carries the new name; on failure nothing changes.
-    bool Rename(const FileListEntry* pEntry, const std::string& strNewName);
+    // carries the new name; on failure nothing changes and pstrReason (when
+    // given) says why, in words.
+    bool Rename(const FileListEntry* pEntry, const std::string& strNewName, std::string* pstrReason = nullptr);
 
     // One conversion task for each valid entry, in the given order; the
     // destinations lie in the output folder of g_settings.

@@ -55,13 +55,15 @@ std::string ChannelText(uint32_t nChannels)
 }
 
 // Reads the STREAMINFO of strFullPath into info and checks it; a stream that
-// cannot be converted leaves info.invalid set and perhaps a message for the user.
-std::string ReadStreamInfo(const std::string& strFullPath, AudioFileInfo& info)
+// cannot be converted leaves info.invalid set, the reason in strReason and
+// perhaps a message for the user.
+std::string ReadStreamInfo(const std::string& strFullPath, AudioFileInfo& info, std::string& strReason)
 {
     // File names are UTF-8 throughout, so every name reaches libFLAC intact.
     FLAC__StreamMetadata metadata;
     if (!FLAC__metadata_get_streaminfo(strFullPath.c_str(), &metadata)) {
         info.invalid = 1;
+        strReason = CoreText("Kestrune::FileList", "it is not a FLAC stream");
         return StringFormat(CoreText("Kestrune::FileList", "Invalid Flac File: %s!"), strFullPath.c_str());
     }
     const FLAC__StreamMetadata_StreamInfo& stream = metadata.data.stream_info;
@@ -69,6 +71,9 @@ std::string ReadStreamInfo(const std::string& strFullPath, AudioFileInfo& info)
     info.bitsPerSample = stream.bits_per_sample;
     if (!IsSupportedBitDepth(stream.bits_per_sample)) {
         info.invalid = 1;
+        strReason =
+            StringFormat(CoreText("Kestrune::FileList", "its samples have %d bits; 8, 16 and 24 can be converted"),
+                         static_cast<int>(stream.bits_per_sample));
         return StringFormat(CoreText("Kestrune::FileList", "Bitdepth %d is not supposed to be supported!"),
                             static_cast<int>(stream.bits_per_sample));
     }
@@ -82,8 +87,15 @@ std::string ReadStreamInfo(const std::string& strFullPath, AudioFileInfo& info)
         info.durationSeconds = static_cast<double>(info.interleavedSamples) / static_cast<double>(info.channels) /
                                static_cast<double>(info.sampleRate);
 
-    if (info.channels == 0 || info.sampleRate == 0 || info.interleavedSamples == 0)
+    if (info.channels == 0 || info.sampleRate == 0) {
         info.invalid = 1;
+        strReason = "its stream information gives no sample rate or no channel count";
+    } else if (info.interleavedSamples == 0) {
+        // A stream written without knowing its length (from a pipe, say) says
+        // 0: its length is unknown, so no progress or total could be given.
+        info.invalid = 1;
+        strReason = "its stream information gives no sample count, so its length is unknown";
+    }
     return {};
 }
 
@@ -126,10 +138,13 @@ std::string ProbeAudioFile(const std::string& strFullPath, AudioFileInfo& info, 
     row.texts[COLUMN_CHANNEL].clear();
 
     std::string strMessage;
-    if (!CanOpenForReading(strFullPath))
+    row.invalidReason.clear();
+    if (!CanOpenForReading(strFullPath)) {
         info.invalid = 1;
-    else
-        strMessage = ReadStreamInfo(strFullPath, info);
+        row.invalidReason = "it cannot be opened for reading as a regular file";
+    } else {
+        strMessage = ReadStreamInfo(strFullPath, info, row.invalidReason);
+    }
 
     if (info.invalid) {
         row.texts[COLUMN_TYPE] = CoreText("Kestrune::FileList", "Unknown");

@@ -19,8 +19,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libmpg123-dev clang-format-14
   # benchmarks: the peers we compare with
   libbenchmark-dev flac sox lame ffmpeg
-  # screenshots of the windows
-  xvfb xauth
+  # screenshots of the windows, with their title bars
+  xvfb xauth openbox
   # the Debian package and its checks
   dpkg-dev appstream lintian groff man-db bash-completion zsh fish librsvg2-bin
   # loudness and cue-sheet text encodings

@@ -3,28 +3,33 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QHeaderView>
 #include <QProgressBar>
 #include <QUrl>
 #include <exception>
 #include <stdexcept>
 
 #include "batch/ProgressText.h"
+#include "platform/Format.h"
 #include "platform/MessageBox.h"
 #include "platform/Tick.h"
 #include "platform/qt/Icons.h"
 #include "resources/Resource.h"
 #include "settings/ConversionSettings.h"
+#include "ui/DesktopApplications.h"
+#include "ui/controls/PathLabel.h"
 #include "ui/controls/ReportCtrl.h"
 
 namespace {
 
-// Progress messages handled in this run of the program; the times and speeds
-// follow every tenth.
-uint64_t g_nProgressMessages = 0;
-
 void OpenInFileBrowser(const std::string& strFolder)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(strFolder)));
+    // The opener only reports that it started: the desktop's associations
+    // tell whether anything will show the folder.
+    const QString strPath = QString::fromStdString(strFolder);
+    if (!HasApplicationToOpen(strPath) || !QDesktopServices::openUrl(QUrl::fromLocalFile(strPath)))
+        ShowMessageBox("There is no application associated with the given file name extension.", kMessageBoxCaption,
+                       MB_OK | MB_ICONWARNING);
 }
 
 CConvProg::FolderOpener& FolderOpenerSlot()
@@ -35,7 +40,17 @@ CConvProg::FolderOpener& FolderOpenerSlot()
 
 QWidget* CreateProgressControl(const DialogControl& control, QWidget* pParent)
 {
-    return control.nId == IDC_LOG ? new CReportCtrl(pParent) : nullptr;
+    switch (control.nId) {
+    case IDC_LOG: return new CReportCtrl(pParent);
+    case IDC_SOURCE:
+    case IDC_DESTINATION: return new CPathLabel(pParent);
+    default: return nullptr;
+    }
+}
+
+double Percent(uint64_t nDone, uint64_t nTotal)
+{
+    return nTotal > 0 ? 100.0 * static_cast<double>(nDone) / static_cast<double>(nTotal) : 0.0;
 }
 
 template <class T>
@@ -108,14 +123,18 @@ void CConvProg::OnInitDialog()
     m_nOverallDone.store(0, std::memory_order_release);
     // The batch thread sets them only after its first pause; until then the
     // elapsed times count from the window's start, not from tick 0.
-    const uint32_t dwNow = GetTickCount();
+    const uint32_t dwNow = RunningTick();
     m_dwFileStart.store(dwNow, std::memory_order_release);
     m_dwBatchStart.store(dwNow, std::memory_order_release);
 
     m_log.SetUp();
     AddAnchors();
+    LimitShrinking();
     SwallowEscapeAndEnter();
     RestorePlacement();
+    for (const auto& [strText, nKind] : m_pendingLines)
+        AddLogLine(strText, nKind);
+    m_pendingLines.clear();
 
     SetMessageTarget(CMessageWindow::MessageTarget());
     PostProgress(0.0f, 0.0f, false);
@@ -138,6 +157,15 @@ void CConvProg::AddAnchors()
     // The value that changes with every message paints its own background.
     AddAnchor(IDC_CURRENT_DONE, ANCHOR_CENTER, ANCHOR_CENTER, ANCHOR_NONE, ANCHOR_NONE, 1);
     AddAnchor(IDC_LOG, ANCHOR_STRETCH, ANCHOR_STRETCH, ANCHOR_STRETCH, ANCHOR_STRETCH);
+}
+
+void CConvProg::LimitShrinking()
+{
+    // Narrower than the template, the labels of a row overlap; lower, the log
+    // goes. A few lines of log stay in sight.
+    const int nLogLines = 3;
+    const int nLogHeight = m_pLogList->header()->sizeHint().height() + nLogLines * fontMetrics().height() * 3 / 2;
+    SetTrackLimits(QSize(width(), height() - m_pLogList->height() + nLogHeight), true, true);
 }
 
 void CConvProg::RestorePlacement()
@@ -175,6 +203,7 @@ void CConvProg::OnMessage(CMessage& msg)
             OnLogLine(pLine->strText, pLine->nKind);
         break;
     case WM_CONV_FINISHED: OnFinished(); break;
+    case WM_CONV_STOPPED: OnStopped(); break;
     default: break;
     }
 }
@@ -188,22 +217,27 @@ void CConvProg::OnProgress(float fCurrent, float fOverall)
 {
     if (!IsRunning())
         return;
-    ++g_nProgressMessages;
+    ShowPercentages(fCurrent, fOverall);
+    // The encoder reports about ten times a second; the first tenth of a
+    // second of a file gives no meaningful speed.
+    if (FileSeconds() > 0.1)
+        ShowTimesAndSpeeds(CapPercent(fCurrent), CapPercent(fOverall));
+}
+
+void CConvProg::ShowPercentages(float fCurrent, float fOverall)
+{
     fCurrent = CapPercent(fCurrent);
     fOverall = CapPercent(fOverall);
-
     ShowText(IDC_CURRENT_DONE, FormatPercent(fCurrent));
     ShowText(IDC_OVERALL_DONE, FormatPercent(fOverall));
     m_pOverallBar->setValue(static_cast<int>(fOverall));
     m_pCurrentBar->setValue(static_cast<int>(fCurrent));
+}
 
-    if (g_nProgressMessages % 10 != 0)
-        return;
-    const uint32_t dwNow = GetTickCount();
-    const double dFile = SecondsSince(m_dwFileStart.load(std::memory_order_acquire), dwNow);
-    const double dBatch = SecondsSince(m_dwBatchStart.load(std::memory_order_acquire), dwNow);
-    if (dFile <= 0.1)
-        return;
+void CConvProg::ShowTimesAndSpeeds(float fCurrent, float fOverall)
+{
+    const double dFile = FileSeconds();
+    const double dBatch = BatchSeconds();
     ShowText(IDC_CURRENT_ELAPSED, FormatHms(dFile));
     if (fCurrent > 0.0f)
         ShowText(IDC_CURRENT_ETA, FormatHms(RemainingSeconds(dFile, fCurrent)));
@@ -212,6 +246,24 @@ void CConvProg::OnProgress(float fCurrent, float fOverall)
         ShowText(IDC_OVERALL_ETA, FormatHms(RemainingSeconds(dBatch, fOverall)));
     ShowText(IDC_CURRENT_SPEED, FormatSpeed(m_fCurrentSeconds.load(std::memory_order_acquire), dFile));
     ShowText(IDC_OVERALL_SPEED, FormatSpeed(m_fOverallSeconds.load(std::memory_order_acquire), dBatch));
+}
+
+void CConvProg::ShowNewFile()
+{
+    ShowText(IDC_CURRENT_DONE, FormatPercent(0.0f));
+    m_pCurrentBar->setValue(0);
+    for (int nId : {IDC_CURRENT_ELAPSED, IDC_CURRENT_ETA})
+        ShowText(nId, FormatHms(0.0));
+    ShowText(IDC_CURRENT_SPEED, FormatSpeed(0.0, 0.0));
+}
+
+void CConvProg::ShowFinalFigures()
+{
+    // The times the runner logged, with no time left.
+    ShowTimesAndSpeeds(0.0f, 0.0f);
+    ShowText(IDC_CURRENT_ETA, "00:00:00");
+    ShowText(IDC_OVERALL_ETA, "00:00:00");
+    m_log.FitDescription();
 }
 
 void CConvProg::OnLogLine(const std::string& strText, int nKind)
@@ -231,14 +283,42 @@ void CConvProg::OnFinished()
     ShowText(IDC_OVERALL_DONE, "100.00%");
     m_pCurrentBar->setValue(100);
     m_pOverallBar->setValue(100);
-    ShowText(IDC_CURRENT_ETA, "00:00:00");
-    ShowText(IDC_OVERALL_ETA, "00:00:00");
+    ShowFinalFigures();
 
     GetDlgItem(IDC_PAUSE)->setEnabled(true);
     ShowText(IDC_PAUSE, tr("Open Dir").toStdString());
     ShowText(IDC_CANCEL, tr("Finish").toStdString());
     setWindowTitle(tr("Finished Converting"));
     AddLogLine(QStringLiteral("Finished converting, all done"), LOG_INFO);
+}
+
+void CConvProg::OnStopped()
+{
+    // After Cancel the window is closing: there is nothing left to show.
+    if (m_bCancelled)
+        return;
+    Stop();
+    const int nTasks = static_cast<int>(m_arrTasks.size());
+    const int nConverted = ConvertedCount();
+    // How far the failed file and the batch really got.
+    const uint64_t nFailedTotal =
+        nConverted < nTasks ? m_arrTasks[static_cast<size_t>(nConverted)].m_nTotalSamples : uint64_t{0};
+    ShowPercentages(static_cast<float>(Percent(m_nCurrentDone.load(std::memory_order_acquire), nFailedTotal)),
+                    static_cast<float>(Percent(m_nOverallDone.load(std::memory_order_acquire),
+                                               m_nOverallTotal.load(std::memory_order_acquire))));
+    ShowFinalFigures();
+
+    GetDlgItem(IDC_PAUSE)->setEnabled(true);
+    ShowText(IDC_PAUSE, "Open Dir");
+    ShowText(IDC_CANCEL, "Close");
+    setWindowTitle(QString::fromStdString(StringFormat("Stopped Converting, %d/%d converted", nConverted, nTasks)));
+    AddLogLine(QString::fromStdString(
+                   StringFormat("Stopped converting after a failure, %d of %d file(s) converted.", nConverted, nTasks)),
+               LOG_ERROR);
+    for (int nTask = nConverted; nTask < nTasks; ++nTask)
+        AddLogLine(QString::fromStdString(
+                       StringFormat("Not converted: %s", m_arrTasks[static_cast<size_t>(nTask)].m_strSource.c_str())),
+                   LOG_WARNING);
 }
 
 void CConvProg::OnTimer(int nId)
@@ -249,6 +329,11 @@ void CConvProg::OnTimer(int nId)
         m_log.FitDescription();
     else
         KillTimer(TIMER_FIT_LOG);
+}
+
+void CConvProg::AddStartLine(const QString& strText, int nKind)
+{
+    m_pendingLines.emplace_back(strText, nKind);
 }
 
 // ------------------------------------------------------------------- buttons
@@ -269,7 +354,7 @@ void CConvProg::OnPauseResume()
         return;
     }
     const bool bPaused = m_bPaused.load(std::memory_order_acquire) == 0;
-    m_bPaused.store(bPaused ? 1 : 0, std::memory_order_release);
+    SetPaused(bPaused);
     ShowText(IDC_PAUSE, (bPaused ? tr("Resume") : tr("Pause")).toStdString());
 }
 
@@ -283,11 +368,13 @@ void CConvProg::OnCancel()
     if (IsRunning()) {
         // The encoder takes no samples while the user decides; No gives back
         // the pause state the button shows.
-        const int32_t bWasPaused = m_bPaused.exchange(1, std::memory_order_acq_rel);
+        const bool bWasPaused = m_bPaused.load(std::memory_order_acquire) != 0;
+        SetPaused(true);
         if (ShowMessageBox(tr("Do You Want to Cancel?").toStdString(), kMessageBoxCaption, MB_YESNO) != IDYES) {
-            m_bPaused.store(bWasPaused, std::memory_order_release);
+            SetPaused(bWasPaused);
             return;
         }
+        m_bCancelled = true;
         Stop();
         GetDlgItem(IDC_PAUSE)->setEnabled(false);
         GetDlgItem(IDC_CANCEL)->setEnabled(false);
@@ -308,7 +395,12 @@ void CConvProg::SetWindowText(const std::string& strText)
 void CConvProg::SetDlgItemText(int nId, const std::string& strText)
 {
     RunOnWindowThread(
-        [this, nId, strValue = QString::fromStdString(strText)] { CTemplateDialog::SetDlgItemText(nId, strValue); },
+        [this, nId, strValue = QString::fromStdString(strText)] {
+            // A new source is a new file: its figures start from nothing.
+            if (nId == IDC_SOURCE)
+                ShowNewFile();
+            CTemplateDialog::SetDlgItemText(nId, strValue);
+        },
         &m_bRunning);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "batch/BatchRunner.h"
 #include "platform/qt/TemplateDialog.h"
@@ -46,12 +48,16 @@ public:
     void OnProgress(float fCurrent, float fOverall);
     void OnLogLine(const std::string& strText, int nKind);
     void OnFinished();
+    // The batch ended early: a file failed.
+    void OnStopped();
     void OnPauseResume();
     void OnClearLog();
     void OnCancel() override;
 
     // Appends a line to the log (also the window's own finish line).
     void AddLogLine(const QString& strText, int nKind);
+    // A line the log starts with, given before the window runs.
+    void AddStartLine(const QString& strText, int nKind);
 
     // Display operations of the batch thread: applied on the window's thread;
     // they return once applied, or at once when the batch has been stopped or
@@ -73,8 +79,15 @@ protected:
 
 private:
     void AddAnchors();
+    void LimitShrinking();
     void RestorePlacement();
     void ShowText(int nId, const std::string& strText);
+    void ShowPercentages(float fCurrent, float fOverall);
+    // Times and speeds of the file and the batch at the given percentages.
+    void ShowTimesAndSpeeds(float fCurrent, float fOverall);
+    void ShowNewFile();
+    // The figures of a batch that has ended, as the log gives them.
+    void ShowFinalFigures();
 
     // The window's own placement store; the base's key stays empty.
     WindowPlacementStore m_placementStore;
@@ -82,4 +95,7 @@ private:
     QProgressBar* m_pOverallBar;
     CReportCtrl* m_pLogList;
     CConvLog m_log;
+    std::vector<std::pair<QString, int>> m_pendingLines;
+    // Cancel was answered Yes: the window is closing.
+    bool m_bCancelled = false;
 };

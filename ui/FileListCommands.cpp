@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/FileSystem.h"
+#include "platform/Format.h"
 #include "platform/MessageBox.h"
 #include "ui/DesktopApplications.h"
 #include "ui/FileProperties.h"
@@ -132,10 +133,15 @@ void CVESKDlg::OnReportEdited(int nRow, int nColumn)
     if (nColumn != COLUMN_NAME)
         return;
     const FileListEntry* pEntry = EntryAt(nRow);
-    if (pEntry && m_files.Rename(pEntry, m_pList->GetItemText(nRow, COLUMN_NAME).toStdString()))
+    std::string strReason = "the row has no file";
+    if (pEntry && m_files.Rename(pEntry, m_pList->GetItemText(nRow, COLUMN_NAME).toStdString(), &strReason))
         return;
     const QString strOldName = m_pList->m_strPreEditText;
-    ShowMessageBox(tr("Fail to Rename File!").toStdString(), kMessageBoxCaption, MB_OK);
+    // The described text, then which file and why on a line of their own.
+    const std::string strOldPath = pEntry ? pEntry->FullPath() : strOldName.toStdString();
+    ShowMessageBox(tr("Fail to Rename File!").toStdString() +
+                       StringFormat("\n%s: %s.", strOldPath.c_str(), strReason.c_str()),
+                   kMessageBoxCaption, MB_OK);
     if (const int nNow = RowOfEntry(pEntry); nNow >= 0)
         m_pList->SetItemText(nNow, COLUMN_NAME, strOldName);
 }

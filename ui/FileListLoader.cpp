@@ -4,9 +4,11 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <utility>
 
 #include "filelist/FileProbe.h"
+#include "platform/Format.h"
 #include "platform/MessageBox.h"
 #include "platform/Tick.h"
 #include "platform/qt/Utf8.h"
@@ -59,6 +61,13 @@ private:
 
 }  // namespace
 
+std::string ProbeMessageWithPath(const std::string& strMessage, const std::string& strPath)
+{
+    if (strMessage.find(strPath) != std::string::npos)
+        return strMessage;
+    return strMessage + "\n" + strPath;
+}
+
 void LoadFilesThreadProc(const std::shared_ptr<CFileListLoadJob>& pJob, const std::shared_ptr<CMessageTarget>& pWindow)
 {
     CRowSender sender(*pJob, pWindow);
@@ -72,7 +81,10 @@ void LoadFilesThreadProc(const std::shared_ptr<CFileListLoadJob>& pJob, const st
             pWindow->Post(CMessage(WM_FILELIST_READING, std::make_unique<CFileReadingPayload>(pJob->nId, strPath)));
             ProbedFile probed = ProbeFoundFile(*found);
             if (!probed.message.empty())
-                ShowMessageBox(probed.message, kMessageBoxCaption, MB_OK | MB_ICONERROR);
+                pWindow->Send(
+                    CMessage(WM_FILELIST_PROBLEM, std::make_unique<CFileProblemPayload>(
+                                                      pJob->nId, ProbeMessageWithPath(probed.message, strPath))),
+                    &pJob->bContinue);
             sender.Add(std::move(probed.entry));
         }
         sender.Flush();
@@ -134,6 +146,14 @@ void CVESKDlg::OnFileReading(uint64_t nLoadId, const std::string& strPath)
         m_pProcessing->setWindowTitle(tr("Reading  %1").arg(QString::fromStdString(strPath)));
 }
 
+void CVESKDlg::OnFileProblem(uint64_t nLoadId, const std::string& strText)
+{
+    if (!m_pLoad || m_pLoad->nId != nLoadId)
+        return;
+    m_pProcessing->ShowNow();
+    ShowMessageBox(strText, kMessageBoxCaption, MB_OK | MB_ICONERROR);
+}
+
 void CVESKDlg::OnFileListAppend(CFileListRowsPayload& payload)
 {
     // Rows of a stopped load still come: every file it reached is listed.
@@ -158,6 +178,11 @@ void CVESKDlg::AppendRow(FileListEntry entry)
         m_pList->SetItemText(nRow, nColumn, QString::fromStdString(row.texts[nColumn]));
     if (row.typeInRed)
         m_pList->SetItemTextColor(nRow, COLUMN_TYPE, QColor(255, 0, 0), false);
+    // "Unknown" alone does not say what is wrong with the file.
+    if (!row.invalidReason.empty())
+        m_pList->SetItemToolTip(
+            nRow, COLUMN_TYPE,
+            QString::fromStdString(StringFormat("Cannot be converted: %s.", row.invalidReason.c_str())));
 }
 
 void CVESKDlg::OnLoadFinished(uint64_t nLoadId)
@@ -167,6 +192,12 @@ void CVESKDlg::OnLoadFinished(uint64_t nLoadId)
     m_pProcessing->EndWait();
 
     ShowListTotals();
+    // The pane says nothing is selected: the list agrees, so Convert Selected
+    // cannot take rows the pane does not show.
+    {
+        const QScopedValueRollback busy(m_bBusy, true);
+        m_pList->SetAllItemStates(RC_ITEM_ALL, RC_ITEM_UNSELECTED);
+    }
     m_pStatusBar->SetPaneText(1, QLatin1Char(' ') + tr("No file selected"));
     m_pStatusBar->SetPaneTip(1, tr("No file selected"));
 

@@ -16,6 +16,7 @@ enum : uint32_t
     WM_FILELIST_APPEND = WM_USER_BASE + 101,   // a group of probed rows
     WM_FILELIST_READING = WM_USER_BASE + 102,  // the file being read (wait window caption)
     WM_FILELIST_LOADED = WM_USER_BASE + 103,   // the load has ended
+    WM_FILELIST_PROBLEM = WM_USER_BASE + 104,  // what the probe has to say about a file (sent)
 };
 
 // One load: the files chosen, and the request to stop it. Each load has its
@@ -51,6 +52,13 @@ struct CFileReadingPayload : CMessagePayload
     std::string strPath;
 };
 
+struct CFileProblemPayload : CMessagePayload
+{
+    CFileProblemPayload(uint64_t nLoadId, std::string strMessage) : nId(nLoadId), strText(std::move(strMessage)) {}
+    uint64_t nId;
+    std::string strText;
+};
+
 struct CFileListLoadedPayload : CMessagePayload
 {
     explicit CFileListLoadedPayload(uint64_t nLoadId) : nId(nLoadId) {}
@@ -62,10 +70,11 @@ struct CFileListLoadedPayload : CMessagePayload
 inline constexpr size_t kMaxFilesPerAppend = 64;
 inline constexpr uint32_t kMaxAppendDelayMs = 25;
 
-// The loading thread: probes each chosen file on this thread, shows what the
-// probe has to say about it (the message box is answered on the window's
-// thread meanwhile) and sends the finished entries to pWindow. The list and
-// its entries are only ever touched by the window's thread. Stops before the
-// next file once the job's bContinue is cleared; always ends with
-// WM_FILELIST_LOADED.
+// The loading thread: probes each chosen file on this thread, has the window
+// show what the probe has to say about it (waiting until it is answered) and sends the finished entries to pWindow. The
+// list and its entries are only ever touched by the window's thread. Stops before the next file once the job's
+// bContinue is cleared; always ends with WM_FILELIST_LOADED. The probe's message with the file's path on a line of its
+// own, unless it names the file already.
+std::string ProbeMessageWithPath(const std::string& strMessage, const std::string& strPath);
+
 void LoadFilesThreadProc(const std::shared_ptr<CFileListLoadJob>& pJob, const std::shared_ptr<CMessageTarget>& pWindow);

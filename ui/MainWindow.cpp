@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -17,6 +18,8 @@
 #include "filelist/TaskMaker.h"
 #include "filelist/TrackTasks.h"
 #include "platform/FileSystem.h"
+#include "platform/Format.h"
+#include "platform/qt/ResourceModule.h"
 #include "platform/qt/ResourceText.h"
 #include "platform/qt/Utf8.h"
 #include "resources/Resource.h"
@@ -64,6 +67,21 @@ CVESKDlg::ProcessExit& ProcessExitFunction()
         std::_Exit(nExitCode);
     };
     return s_fnExit;
+}
+
+// A command's tooltip with its key, as desktop programs show them: "Text (F6)".
+QString WithShortcut(const QString& strTip, int nAcceleratorTable, int nCommand)
+{
+    const AcceleratorTable* pTable = FindAcceleratorResource(nAcceleratorTable);
+    if (!pTable)
+        return strTip;
+    for (const Accelerator& accel : pTable->keys) {
+        if (accel.nCommand == nCommand)
+            return strTip + QStringLiteral(" (") +
+                   QKeySequence::fromString(QString::fromUtf8(accel.pszKeys)).toString(QKeySequence::NativeText) +
+                   QStringLiteral(")");
+    }
+    return strTip;
 }
 
 QWidget* CreateMainControl(const DialogControl& control, QWidget* pParent)
@@ -149,7 +167,8 @@ void CVESKDlg::CreateToolBar()
     m_pToolBar->setMovable(false);
     m_pToolBar->setFloatable(false);
     for (const ToolButton& button : kToolButtons) {
-        const QString strTip = ResourceText(LoadResString(button.nCommand));
+        const QString strTip =
+            WithShortcut(ResourceText(LoadResString(button.nCommand)), IDR_MAIN_ACCELERATORS, button.nCommand);
         QAction* pAction = m_pToolBar->addAction(ThemedIcon(button.nIcon), strTip);
         pAction->setToolTip(strTip);
         const int nCommand = button.nCommand;
@@ -287,6 +306,10 @@ void CVESKDlg::OnMessage(CMessage& msg)
     case WM_FILELIST_READING:
         if (auto* pReading = msg.Payload<CFileReadingPayload>())
             OnFileReading(pReading->nId, pReading->strPath);
+        break;
+    case WM_FILELIST_PROBLEM:
+        if (auto* pProblem = msg.Payload<CFileProblemPayload>())
+            OnFileProblem(pProblem->nId, pProblem->strText);
         break;
     case WM_FILELIST_LOADED:
         if (auto* pLoaded = msg.Payload<CFileListLoadedPayload>())
@@ -429,11 +452,15 @@ void CVESKDlg::ConvertEntries(bool bSelectedOnly)
         return;
 
     CConvProg progress(this);
-    // The log exists once the window runs: the lines go in at its first turn.
-    QTimer::singleShot(0, &progress, [&progress, unusedSheets] {
-        for (const std::string& strWarning : unusedSheets)
-            progress.OnLogLine(strWarning, LOG_WARNING);
-    });
+    // Chosen rows that cannot be converted are named, so none goes missing unnoticed.
+    for (const FileListEntry* pEntry : chosen) {
+        if (pEntry && pEntry->info.invalid)
+            progress.AddStartLine(QString::fromStdString(StringFormat("Skipped %s: %s.", pEntry->FullPath().c_str(),
+                                                                      pEntry->row.invalidReason.c_str())),
+                                  LOG_WARNING);
+    }
+    for (const std::string& strWarning : unusedSheets)
+        progress.AddStartLine(QString::fromStdString(strWarning), LOG_WARNING);
     for (CConversionTask& task : tasks)
         AddConversionTask(progress, std::move(task));
     progress.DoModal();

@@ -133,6 +133,7 @@ private:
     void OnFileListAppend(CFileListRowsPayload& payload);
     void AppendRow(FileListEntry entry);
     void OnFileReading(uint64_t nLoadId, const std::string& strPath);
+    void OnFileProblem(uint64_t nLoadId, const std::string& strText);
     void OnLoadFinished(uint64_t nLoadId);
     void OnLoadCancel();
     int FileIconIndex(const std::string& strPath);

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <filesystem>
 #include <system_error>
 
@@ -53,6 +54,10 @@ COption::COption(QWidget* pParent)
       m_pChannelMode(GetDlgItemAs<QComboBox>(IDC_CHANNEL_MODE)), m_pBitrate(GetDlgItemAs<QComboBox>(IDC_BITRATE)),
       m_pCopyTags(GetDlgItemAs<QCheckBox>(IDC_COPY_TAGS))
 {
+    // Enter presses OK alone: a button the user pressed before (Reset, "...")
+    // keeps the focus but never becomes the default.
+    for (QPushButton* pButton : findChildren<QPushButton*>())
+        pButton->setAutoDefault(false);
 }
 
 void COption::OnInitDialog()

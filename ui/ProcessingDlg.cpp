@@ -28,7 +28,18 @@ void CProcessing::BeginWait()
 void CProcessing::EndWait()
 {
     KillTimer(TIMER_SHOW);
+    // The keys go back to the owner, whose shortcuts the user reaches for next.
+    const bool bWasActive = isActiveWindow();
     hide();
+    if (QWidget* pOwner = parentWidget(); pOwner && bWasActive)
+        pOwner->activateWindow();
+}
+
+void CProcessing::ShowNow()
+{
+    KillTimer(TIMER_SHOW);
+    if (!isVisible())
+        show();
 }
 
 void CProcessing::OnTimer(int nId)

@@ -21,6 +21,9 @@ public:
     void BeginWait();
     // The load has ended: the pending show is dropped and the window hidden.
     void EndWait();
+    // Shown at once, before a message box of the load: shown later, when
+    // its delay ran out, it would cover the box.
+    void ShowNow();
 
     // What Cancel (the button, Escape or the close box) does.
     std::function<void()> m_fnOnCancel;

@@ -73,13 +73,22 @@ TEST_F(ReportEditTest, FirstClickSelectsASecondClickOnAnEditableCellOpensTheEdit
     EXPECT_FALSE(m_pList->IsEditing());
 }
 
-TEST_F(ReportEditTest, DoubleClickOnAnUnselectedRowOpensTheEditor)
+TEST_F(ReportEditTest, DoubleClickSelectsTheRowAndLeavesNoEditorOpen)
 {
+    // The double click belongs to the owner; an editor left open would take
+    // the next key as a new name.
     AddRow("a.flac");
     AddRow("b.flac");
-    DoubleClickCell(1, 0);
-    EXPECT_TRUE(m_pList->IsEditing());
-    EXPECT_EQ(m_pList->EditRow(), 1);
+    for (bool bSelectedBefore : {false, true}) {
+        if (bSelectedBefore)
+            ClickCell(1, 0);
+        else
+            ClickCell(0, 1);
+        DoubleClickCell(1, 0);
+        EXPECT_FALSE(m_pList->IsEditing()) << bSelectedBefore;
+        EXPECT_EQ(m_pList->GetNextItem(RC_ITEM_SELECTED), 1) << bSelectedBefore;
+        EXPECT_EQ(m_pList->GetItemText(1, 0), "b.flac");
+    }
 }
 
 TEST_F(ReportEditTest, UpAndDownWrapAroundTheRows)

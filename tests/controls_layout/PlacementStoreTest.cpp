@@ -245,22 +245,52 @@ TEST_F(PlacementStoreTest, MissingOrMalformedRecordCountsAsAbsent)
     }
 }
 
-TEST_F(PlacementStoreTest, ExtremeStoredRectangleIsKeptToAWidgetsRange)
+TEST_F(PlacementStoreTest, RestoredRectangleIsFittedIntoTheScreenItLandsOn)
 {
-    WindowPlacement wp = Record(WindowPlacement::kShowNormal, 0, QRect(0, 0, 10, 10));
-    wp.normalLeft = INT32_MIN;
-    wp.normalTop = -5;
-    wp.normalRight = INT32_MAX;
-    wp.normalBottom = INT32_MIN;  // above its top
-    StoreRecord(wp);
+    // Rectangles saved on a larger screen, or at another scale: each window
+    // comes back whole inside the available area, shrunk only when larger.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case
+    {
+        const char* name;
+        QRect stored;
+        QSize minimum;
+        bool bKeepsStored;
+    };
+    const Case cases[] = {
+        {"fits", QRect(area.left() + 60, area.top() + 70, 320, 240), QSize(), true},
+        {"from a 1600x1000 screen", QRect(area.left() + 100, area.top() + 100, 1600, 1000), QSize(), false},
+        {"beyond the right and bottom", QRect(area.right() - 50, area.bottom() - 40, 300, 200), QSize(), false},
+        {"above and left of the screen", QRect(area.left() - 500, area.top() - 300, 300, 200), QSize(), false},
+        {"extreme values", QRect(-QWIDGETSIZE_MAX, -5, QWIDGETSIZE_MAX, 0), QSize(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreRecord(Record(WindowPlacement::kShowNormal, 0, c.stored));
+        QWidget window;
+        WindowPlacementStore store;
+        ASSERT_TRUE(store.Restore(&window, kKey, kSection));
+        const QRect restored = window.geometry();
+        EXPECT_TRUE(area.contains(restored))
+            << restored.x() << "," << restored.y() << " " << restored.width() << "x" << restored.height();
+        // Room for the title bar above the client area.
+        EXPECT_GT(restored.top(), area.top());
+        if (c.bKeepsStored) {
+            EXPECT_EQ(restored, c.stored);
+        } else if (c.stored.width() <= area.width() / 2) {
+            EXPECT_EQ(restored.size(), c.stored.size());
+        }
+    }
+
+    // A window that cannot be smaller than its minimum keeps it, from the
+    // area's top left corner.
+    StoreRecord(Record(WindowPlacement::kShowNormal, 0, QRect(area.left() + 10, area.top() + 10, 200, 100)));
     QWidget window;
+    window.setMinimumSize(area.width() + 100, 50);
     WindowPlacementStore store;
     ASSERT_TRUE(store.Restore(&window, kKey, kSection));
-    EXPECT_EQ(window.x(), -QWIDGETSIZE_MAX);
-    EXPECT_EQ(window.y(), -5);
-    EXPECT_LE(window.width(), QWIDGETSIZE_MAX);
-    EXPECT_GE(window.width(), 0);
-    EXPECT_GE(window.height(), 0);
+    EXPECT_EQ(window.width(), area.width() + 100);
+    EXPECT_EQ(window.height(), 100);
 }
 
 TEST_F(PlacementStoreTest, DefaultIsFirstPlacementCentredOnScreen)

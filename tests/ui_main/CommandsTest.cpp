@@ -88,11 +88,18 @@ TEST_F(MainWindowTest, F2RenamesTheFileOnDiskAndNeverReplacesAnother)
 
     // Onto another file, out of the folder, or to nothing: refused, the old
     // name is back in the cell and both files are untouched.
-    for (const QString& strBad : {QString("b.flac"), QString("../escaped.flac"), QString(".")}) {
+    // The box names the file and the cause.
+    const std::string strRenamed = (m_dir / "renamed.flac").string();
+    const std::pair<QString, std::string> bad[] = {
+        {"b.flac", "a file named \"b.flac\" already exists"},
+        {"../escaped.flac", "\"../escaped.flac\" is not a file name within the folder"},
+        {".", "\".\" is not a file name within the folder"},
+    };
+    for (const auto& [strBad, strReason] : bad) {
         renameTo("renamed.flac", strBad);
         EXPECT_NE(RowOf("renamed.flac"), -1) << strBad.toStdString();
         ASSERT_FALSE(m_pBoxes->Asked().empty());
-        EXPECT_EQ(m_pBoxes->Asked().back().strText, "Fail to Rename File!");
+        EXPECT_EQ(m_pBoxes->Asked().back().strText, "Fail to Rename File!\n" + strRenamed + ": " + strReason + ".");
         EXPECT_EQ(m_pBoxes->Asked().back().nType, unsigned(MB_OK));
     }
     EXPECT_EQ(m_pBoxes->Asked().size(), 3u);

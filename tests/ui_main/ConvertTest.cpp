@@ -14,6 +14,7 @@
 #include "tests/support_qt/QtTestApp.h"
 #include "tests/ui_main/MainWindowFixture.h"
 #include "ui/ConvProg.h"
+#include "ui/controls/ReportCtrl.h"
 
 namespace fs = std::filesystem;
 
@@ -36,9 +37,11 @@ public:
             m_nOverallTotal = pProgress->m_nOverallTotal.load();
             m_bFinished = PumpEventsUntil(
                 [&] { return pProgress->GetDlgItemText(IDC_CANCEL) == QStringLiteral("Finish"); }, 120000);
+            m_logTexts.clear();
             const CReportCtrl& log = pProgress->LogList();
-            m_firstLogLine =
-                log.GetItemCount() > 0 ? log.GetItemText(0, CConvLog::kDescriptionColumn).toStdString() : "";
+            for (int nRow = 0; nRow < log.GetItemCount(); ++nRow)
+                m_logTexts.push_back(log.GetItemText(nRow, CConvLog::kDescriptionColumn).toStdString());
+            m_firstLogLine = m_logTexts.empty() ? "" : m_logTexts.front();
             QTest::mouseClick(pProgress->GetDlgItem(IDC_CANCEL), Qt::LeftButton);
         });
     }
@@ -55,6 +58,8 @@ public:
     std::vector<CConversionTask> m_tasks;
     std::string m_firstLogLine;
     uint64_t m_nOverallTotal = 0;
+    // The log's texts when the batch had finished.
+    std::vector<std::string> m_logTexts;
 };
 
 }  // namespace
@@ -180,4 +185,52 @@ TEST_F(MainWindowTest, SplitImagesTurnsAnImageWithACueSheetIntoOneTaskPerTrack)
     EXPECT_EQ(watcher.m_tasks[0].m_nEndSample, 0u);
     EXPECT_EQ(watcher.m_firstLogLine, "Cue sheet " + (fs::path(strImage).parent_path() / "Album.cue").string() +
                                           " not used: track 1 has no INDEX 01. " + strImage + " converts whole.");
+}
+
+TEST_F(MainWindowTest, DoubleClickOnANameConvertsAndLeavesNoEditorToRenameWith)
+{
+    OpenWindow();
+    const std::string strSource = WriteFlac("song.flac", 44100, 2, 16, 4410);
+    Load({strSource, WriteFlac("other.flac", 44100, 2, 16, 4410)});
+    CProgressWatcher watcher;
+    watcher.Arm();
+
+    // A double click on the name of a row that was not selected.
+    const QRect cell = List().visualRect(List().model()->index(RowOf("song.flac"), COLUMN_NAME));
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(List().viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    ASSERT_TRUE(PumpEventsUntil([&] { return watcher.m_nRuns == 1; }, 10000));
+    EXPECT_TRUE(watcher.m_bFinished);
+    ASSERT_EQ(watcher.m_tasks.size(), 1u);
+    EXPECT_EQ(watcher.m_tasks[0].m_strSource, strSource);
+    PumpEventsFor(100);
+
+    // Back in the list: no editor waits for the next key, so typing and
+    // clicking elsewhere rename nothing.
+    EXPECT_FALSE(List().IsEditing());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &List(), Qt::Key_X);
+    const QRect other = List().visualRect(List().model()->index(RowOf("other.flac"), COLUMN_SIZE));
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, Qt::NoModifier, other.center());
+    EXPECT_TRUE(fs::exists(strSource));
+    EXPECT_NE(RowOf("song.flac"), -1);
+    EXPECT_TRUE(m_pBoxes->Asked().empty());
+}
+
+TEST_F(MainWindowTest, RowsThatCannotBeConvertedAreNamedInTheLogWithTheReason)
+{
+    OpenWindow();
+    const std::string strText = WriteText("notes.flac");
+    const std::string strEmpty = WriteFlac("empty.flac", 44100, 2, 16, 0);
+    Load({strText, strEmpty, WriteFlac("good.flac", 44100, 2, 16, 4410)});
+    CProgressWatcher watcher;
+    watcher.Arm();
+    Select({"notes.flac", "empty.flac", "good.flac"});
+    PressKey(Qt::Key_F3, Qt::ShiftModifier);
+    ASSERT_EQ(watcher.m_nRuns, 1);
+    ASSERT_EQ(watcher.m_tasks.size(), 1u);
+    ASSERT_GE(watcher.m_logTexts.size(), 2u);
+    // In list order, before the batch's own lines.
+    EXPECT_EQ(watcher.m_logTexts[0],
+              "Skipped " + strEmpty + ": its stream information gives no sample count, so its length is unknown.");
+    EXPECT_EQ(watcher.m_logTexts[1], "Skipped " + strText + ": it is not a FLAC stream.");
 }

@@ -59,12 +59,19 @@ TEST_F(MainWindowTest, LoadFillsRowsTotalsAndPanesAndSortsByName)
     EXPECT_EQ(List().GetItemText(0, COLUMN_PATH).toStdString(), m_dir.string() + "/");
     EXPECT_EQ(List().GetItemTextColor(2, COLUMN_TYPE), QColor(255, 0, 0));
     EXPECT_EQ(List().GetItemTextColor(0, COLUMN_TYPE), List().GetItemTextColor(0, COLUMN_NAME));
+    // An "Unknown" type says why as its tooltip.
+    const auto typeTip = [&](int nRow) {
+        return List().model()->data(List().model()->index(nRow, COLUMN_TYPE), Qt::ToolTipRole).toString().toStdString();
+    };
+    EXPECT_EQ(typeTip(2), "Cannot be converted: it is not a FLAC stream.");
+    EXPECT_EQ(typeTip(3), "Cannot be converted: its samples have 12 bits; 8, 16 and 24 can be converted.");
 
     const auto boxes = m_pBoxes->Asked();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].strText, "Invalid Flac File: " + strText + "!");
     EXPECT_EQ(boxes[0].nType, unsigned(MB_OK | MB_ICONERROR));
-    EXPECT_EQ(boxes[1].strText, "Bitdepth 12 is not supposed to be supported!");
+    // The described text, and the file it is about on a line of its own.
+    EXPECT_EQ(boxes[1].strText, "Bitdepth 12 is not supposed to be supported!\n" + strTwelve);
 
     // Every file counts with its size; only the valid ones with a duration.
     const FileListTotals& totals = Dlg().Totals();
@@ -263,4 +270,17 @@ TEST_F(MainWindowTest, TerminationSignalDuringALoadStopsItAndClosesTheWindow)
         EXPECT_TRUE(ProfileStore::GetBinary("Position", CVESKDlg::kPlacementKey, data));
         EXPECT_TRUE(ProfileStore::GetBinary("FileList", "Column", data));
     }
+}
+
+TEST_F(MainWindowTest, AfterALoadNothingIsSelectedAsThePaneSays)
+{
+    OpenWindow();
+    Load({WriteFlac("a.flac", 44100, 2, 16, 4410), WriteFlac("b.flac", 44100, 2, 16, 4410)});
+    Select({"a.flac", "b.flac"});
+    ASSERT_NE(Dlg().StatusBar().PaneText(1), QStringLiteral(" No file selected"));
+
+    Load({WriteFlac("c.flac", 44100, 2, 16, 4410)});
+    EXPECT_EQ(Dlg().StatusBar().PaneText(1), QStringLiteral(" No file selected"));
+    EXPECT_EQ(List().GetItemCount(RC_ITEM_SELECTED), 0);
+    EXPECT_EQ(List().GetNextItem(RC_ITEM_SELECTED, -1), -1);
 }

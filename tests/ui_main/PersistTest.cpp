@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Closing saves the settings, the placement and the list layout; the next
 // start restores them.
+#include <QHeaderView>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,10 @@ TEST_F(MainWindowTest, ClosingSavesEverythingAndTheNextStartRestoresTheLayout)
     List().ShowColumn(COLUMN_FREQUENCY, false);
     List().SetColumnWidth(COLUMN_PATH, 222);
     ClickHeader(COLUMN_SIZE);
+    // Size dragged to the second place, as a drag of its header does.
+    QHeaderView& header = *List().header();
+    header.moveSection(header.visualIndex(COLUMN_SIZE), header.visualIndex(COLUMN_NAME) + 1);
+    const std::vector<int> order = List().GetDisplayOrder();
     Dlg().showNormal();
     Dlg().setGeometry(40, 50, 700, 500);
     PumpEventsFor(50);
@@ -85,6 +90,8 @@ TEST_F(MainWindowTest, ClosingSavesEverythingAndTheNextStartRestoresTheLayout)
     EXPECT_FALSE(List().IsColumnVisible(COLUMN_FREQUENCY));
     EXPECT_EQ(List().GetColumnState(COLUMN_FREQUENCY).savedWidth, 96);
     EXPECT_EQ(List().GetColumnWidth(COLUMN_PATH), 222);
+    EXPECT_EQ(List().GetDisplayOrder(), order);
+    EXPECT_EQ(List().header()->visualIndex(COLUMN_SIZE), List().header()->visualIndex(COLUMN_NAME) + 1);
     EXPECT_EQ(List().SortKeys(), (std::vector<ColumnSortInfo>{{COLUMN_SIZE, 1}, {0, 1}}));
     EXPECT_FALSE(Dlg().windowState() & Qt::WindowMaximized);
     EXPECT_EQ(Dlg().size(), QSize(700, 500));

@@ -82,8 +82,9 @@ TEST_F(MainWindowTest, ToolbarButtonsRunAddConvertOptionsAndAbout)
         tips << pAction->toolTip();
         EXPECT_FALSE(pAction->icon().isNull());
     }
-    EXPECT_EQ(tips, QStringList({"Add audio files to the current file list", "Convert the files in the list",
-                                 "Open the option dialog", "About Kestrune"}));
+    // Each with its key, where it has one.
+    EXPECT_EQ(tips, QStringList({"Add audio files to the current file list (F6)", "Convert the files in the list (F3)",
+                                 "Open the option dialog (Ctrl+O)", "About Kestrune"}));
     EXPECT_EQ(Dlg().ToolBar().iconSize(), QSize(48, 48));
 
     // Options refreshes the settings summary whatever the dialog did.

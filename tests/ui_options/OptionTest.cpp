@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -378,6 +379,22 @@ TEST_F(OptionResetTest, NoChangesNothing)
     EXPECT_EQ(nSummariesDuringDialog, 0u);
     EXPECT_EQ(StoredSettings::Current(), before);
     EXPECT_TRUE(fs::exists(SettingsFilePath()));
+}
+
+TEST_F(OptionResetTest, EnterAfterResetPressesOkNotResetAgain)
+{
+    m_boxes.PushAnswer(IDNO);
+    const int nResult = RunOptions([&](COption& dlg) {
+        auto* pReset = dlg.GetDlgItemAs<QPushButton>(IDC_RESET);
+        ASSERT_NE(pReset, nullptr);
+        QTest::mouseClick(pReset, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), pReset);
+        QTest::keyClick(pReset, Qt::Key_Return);
+        if (dlg.isVisible())
+            Click(dlg, IDC_CANCEL);  // Enter missed OK: end the run all the same
+    });
+    EXPECT_EQ(nResult, IDOK);
+    EXPECT_EQ(m_boxes.Asked().size(), 1u);
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Real batches in the progress window: the engine converts FLAC sources made
 // by the tests with the encoder library next to the test program.
+#include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
 
 #include "engine/Stages.h"
+#include "platform/Format.h"
+#include "platform/MessageBox.h"
 #include "resources/Resource.h"
 #include "settings/ConversionSettings.h"
 #include "tests/support_qt/QtTestApp.h"
@@ -235,32 +239,119 @@ TEST_F(ConvProgBatchTest, ClosingWhileAWorkerWaitsForAMessageBoxEndsEveryThread)
     EXPECT_EQ(boxes.Asked()[0].strText, "Error Loading liblame_enc.so");
 }
 
-TEST_F(ConvProgBatchTest, AFailedFileLeavesTheStoppedStateWhereCancelClosesWithoutAsking)
+TEST_F(ConvProgBatchTest, AFailedBatchSaysItStoppedAndNamesTheFilesNotConverted)
 {
     CScriptedMessageBoxes boxes;
-    const std::string strGood = MakeFlac("good.flac");
+    const std::string strFirst = MakeFlac("first.flac");
+    const std::string strMissing = (m_home.Path() / "src" / "missing.flac").string();
+    const std::string strLast = MakeFlac("last.flac");
     CConvProg dlg;
-    AddTask(dlg, (m_home.Path() / "src" / "missing.flac").string());
-    AddTask(dlg, strGood);
+    AddTask(dlg, strFirst);
+    AddTask(dlg, strMissing);
+    AddTask(dlg, strLast);
     Start(dlg);
-    ASSERT_TRUE(PumpEventsUntil(
-        [&] { return Logged(dlg, "Converting status: ERROR.") && dlg.m_pBatchThread.Get()->HasEnded(); }, 60000));
-    PumpEventsFor(200);
+    ASSERT_TRUE(PumpEventsUntil([&] { return dlg.windowTitle().startsWith(QStringLiteral("Stopped")); }, 60000));
 
     EXPECT_EQ(dlg.m_bRunning.load(), 0);
-    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Converting 1/2"));
-    EXPECT_EQ(Text(dlg, IDC_PAUSE), "Pause");
-    EXPECT_EQ(Text(dlg, IDC_CANCEL), "Cancel");
-    EXPECT_EQ(CountLogged(dlg, "Start a new converting task."), 1u);
-    const CReportCtrl& list = dlg.LogList();
-    EXPECT_EQ(list.GetItemTextColor(list.GetItemCount() - 1, CConvLog::kDescriptionColumn), QColor(255, 0, 0));
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Stopped Converting, 1/3 converted"));
+    // The buttons say what they do now.
+    EXPECT_EQ(Text(dlg, IDC_PAUSE), "Open Dir");
+    EXPECT_TRUE(IsEnabled(dlg, IDC_PAUSE));
+    EXPECT_EQ(Text(dlg, IDC_CANCEL), "Close");
+    // The failed file got nowhere: its figures are not the first file's 100%.
+    EXPECT_EQ(Text(dlg, IDC_CURRENT_DONE), " 0.00%");
+    EXPECT_EQ(BarValue(dlg, IDC_CURRENT_BAR), 0);
+    EXPECT_LT(BarValue(dlg, IDC_OVERALL_BAR), 100);
 
-    Click(dlg, IDC_PAUSE);  // the stopped window's Pause opens the output folder
+    const std::vector<std::string> texts = LogTexts(dlg);
+    ASSERT_GE(texts.size(), 3u);
+    const std::vector<std::string> tail(texts.end() - 3, texts.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Stopped converting after a failure, 1 of 3 file(s) converted.",
+                                              "Not converted: " + strMissing, "Not converted: " + strLast}));
+    EXPECT_EQ(CountLogged(dlg, "Start a new converting task."), 2u);
+    EXPECT_FALSE(Logged(dlg, "Finished converting, all done"));
+
+    Click(dlg, IDC_PAUSE);  // Open Dir
     EXPECT_EQ(m_openedFolders, std::vector<std::string>{g_settings.outputFolder});
-    Click(dlg, IDC_CANCEL);
+    Click(dlg, IDC_CANCEL);  // Close, without the cancel question
     EXPECT_TRUE(boxes.Asked().empty());
     EXPECT_FALSE(dlg.isVisible());
-    EXPECT_FALSE(fs::exists(g_settings.outputFolder + "good.mp3"));
+    EXPECT_TRUE(fs::exists(g_settings.outputFolder + "first.mp3"));
+    EXPECT_FALSE(fs::exists(g_settings.outputFolder + "last.mp3"));
+}
+
+// The figure after "speed " or "overall speed " in the log's line that
+// starts with strStart; -1 when there is none.
+double LoggedSpeed(const CConvProg& dlg, const std::string& strStart)
+{
+    for (const std::string& strLine : ProgressWindowTest::LogTexts(dlg)) {
+        if (strLine.rfind(strStart, 0) != 0)
+            continue;
+        const size_t nSpeed = strLine.rfind("speed ");
+        return nSpeed == std::string::npos ? -1.0 : std::atof(strLine.c_str() + nSpeed + 6);
+    }
+    return -1.0;
+}
+
+TEST_F(ConvProgBatchTest, ShortFilesEndWithTheFiguresTheLogGives)
+{
+    // Files well under a second each: the window's last figures are the
+    // log's, not the zeros of a display that never refreshed.
+    CConvProg dlg;
+    AddTask(dlg, MakeFlac("a.flac", 11025), 11025);
+    AddTask(dlg, MakeFlac("b.flac", 11025), 11025);
+    Start(dlg);
+    ASSERT_TRUE(WaitFinished(dlg));
+
+    const double dFileSpeed = LoggedSpeed(dlg, "Time elapsed");
+    const double dBatchSpeed = LoggedSpeed(dlg, "Total time elapsed");
+    ASSERT_GT(dFileSpeed, 0.0);
+    ASSERT_GT(dBatchSpeed, 0.0);
+    // The last file's line is the last "Time elapsed" line.
+    double dLastFileSpeed = dFileSpeed;
+    for (const std::string& strLine : LogTexts(dlg))
+        if (strLine.rfind("Time elapsed", 0) == 0)
+            dLastFileSpeed = std::atof(strLine.c_str() + strLine.rfind("speed ") + 6);
+    EXPECT_EQ(Text(dlg, IDC_CURRENT_SPEED), StringFormat(" %5.2fx", dLastFileSpeed));
+    EXPECT_EQ(Text(dlg, IDC_OVERALL_SPEED), StringFormat(" %5.2fx", dBatchSpeed));
+
+    // The log's text column fits its longest line, also for a batch that
+    // ended before the first fitting tick.
+    const CReportCtrl& list = dlg.LogList();
+    int nWidest = 0;
+    for (const std::string& strLine : LogTexts(dlg))
+        nWidest = std::max(nWidest, list.fontMetrics().horizontalAdvance(QString::fromStdString(strLine)));
+    EXPECT_GE(list.GetColumnWidth(CConvLog::kDescriptionColumn), nWidest);
+    Click(dlg, IDC_CANCEL);
+}
+
+TEST_F(ConvProgBatchTest, OpenDirWithoutAnApplicationForFoldersSaysSo)
+{
+    // A desktop with no applications at all; the system's MIME database
+    // still tells what a folder is.
+    const QString strMime =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation, "mime", QStandardPaths::LocateDirectory);
+    const fs::path desktop = m_home.Path() / "desktop";
+    for (const char* pszName : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
+        fs::create_directories(desktop / pszName / "applications");
+        ::setenv(pszName, (desktop / pszName).c_str(), 1);
+    }
+    if (!strMime.isEmpty())
+        fs::create_directory_symlink(strMime.toStdString(), desktop / "XDG_DATA_DIRS" / "mime");
+    CConvProg::SetFolderOpener({});  // the desktop's own; the fixture puts its recorder back
+
+    CScriptedMessageBoxes boxes;
+    CConvProg dlg;
+    Start(dlg);
+    ASSERT_TRUE(WaitFinished(dlg));
+    Click(dlg, IDC_PAUSE);
+    for (const char* pszName : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"})
+        ::unsetenv(pszName);
+
+    ASSERT_EQ(boxes.Asked().size(), 1u);
+    EXPECT_EQ(boxes.Asked()[0].strText, "There is no application associated with the given file name extension.");
+    EXPECT_EQ(boxes.Asked()[0].nType, unsigned(MB_OK | MB_ICONWARNING));
+    Click(dlg, IDC_CANCEL);
 }
 
 TEST_F(ConvProgBatchTest, ASecondBatchContinuesTheLogNumbering)

@@ -3,9 +3,11 @@
 // handling of its messages. A window made with Create() has started its batch
 // thread, but nothing reaches the window until the test pumps events, so
 // handlers called directly see a running batch.
+#include <QLabel>
 #include <QTest>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -49,41 +51,93 @@ TEST_F(ConvProgDisplayTest, PercentagesAreCappedAndBarsTruncated)
     }
 }
 
-TEST_F(ConvProgDisplayTest, TimesAndSpeedsFollowEveryTenthMessage)
+TEST_F(ConvProgDisplayTest, TimesAndSpeedsFollowEveryMessage)
 {
     CConvProg dlg;
     dlg.Create();
-    const uint32_t dwNow = GetTickCount();
+    const uint32_t dwNow = dlg.RunningTick();
     dlg.m_dwFileStart = dwNow - 10000;
     dlg.m_dwBatchStart = dwNow - 20000;
     dlg.m_fCurrentSeconds = 20.0f;
     dlg.m_fOverallSeconds = 80.0f;
 
-    // With a different percentage each time, the remaining time changes only
-    // at the messages that update the times: one in ten.
-    int nEtaChanges = 0;
-    std::string strEta = Text(dlg, IDC_CURRENT_ETA);
-    for (int i = 1; i <= 20; ++i) {
-        dlg.OnProgress(static_cast<float>(i), 50.0f);
-        EXPECT_EQ(Text(dlg, IDC_CURRENT_DONE), FormatPercent(static_cast<float>(i)));
-        if (Text(dlg, IDC_CURRENT_ETA) != strEta) {
-            ++nEtaChanges;
-            strEta = Text(dlg, IDC_CURRENT_ETA);
-        }
-    }
-    EXPECT_EQ(nEtaChanges, 2);
-
-    for (int i = 0; i < 10; ++i)
-        dlg.OnProgress(25.0f, 50.0f);
+    dlg.OnProgress(25.0f, 50.0f);
     EXPECT_EQ(Text(dlg, IDC_CURRENT_ELAPSED), "00:00:10");
     EXPECT_EQ(Text(dlg, IDC_CURRENT_ETA), "00:00:30");
     EXPECT_EQ(Text(dlg, IDC_OVERALL_ELAPSED), "00:00:20");
     EXPECT_EQ(Text(dlg, IDC_OVERALL_ETA), "00:00:20");
-    const std::string strCurrentSpeed = Text(dlg, IDC_CURRENT_SPEED);
-    const std::string strOverallSpeed = Text(dlg, IDC_OVERALL_SPEED);
-    ASSERT_EQ(strCurrentSpeed.back(), 'x');
-    EXPECT_NEAR(std::atof(strCurrentSpeed.c_str()), 2.0, 0.1) << strCurrentSpeed;
-    EXPECT_NEAR(std::atof(strOverallSpeed.c_str()), 4.0, 0.1) << strOverallSpeed;
+    EXPECT_NEAR(std::atof(Text(dlg, IDC_CURRENT_SPEED).c_str()), 2.0, 0.1) << Text(dlg, IDC_CURRENT_SPEED);
+    EXPECT_NEAR(std::atof(Text(dlg, IDC_OVERALL_SPEED).c_str()), 4.0, 0.1) << Text(dlg, IDC_OVERALL_SPEED);
+
+    dlg.OnProgress(50.0f, 50.0f);
+    EXPECT_EQ(Text(dlg, IDC_CURRENT_ETA), "00:00:10");
+}
+
+TEST_F(ConvProgDisplayTest, PausedTimeCountsInNoTimeOrSpeed)
+{
+    CConvProg dlg;
+    dlg.Create();
+    dlg.m_dwFileStart = dlg.RunningTick() - 10000;
+    dlg.m_dwBatchStart = dlg.m_dwFileStart.load();
+    dlg.m_fCurrentSeconds = 20.0f;
+    dlg.m_fOverallSeconds = 20.0f;
+
+    Click(dlg, IDC_PAUSE);
+    EXPECT_EQ(dlg.m_bPaused.load(), 1);
+    // Without handling events, so the empty batch's end does not arrive meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    Click(dlg, IDC_PAUSE);
+    EXPECT_EQ(dlg.m_bPaused.load(), 0);
+    dlg.OnProgress(25.0f, 25.0f);
+    // Counting the pause would show 00:00:11 and about 1.8x.
+    EXPECT_EQ(Text(dlg, IDC_CURRENT_ELAPSED), "00:00:10");
+    EXPECT_EQ(Text(dlg, IDC_OVERALL_ELAPSED), "00:00:10");
+    EXPECT_NEAR(std::atof(Text(dlg, IDC_CURRENT_SPEED).c_str()), 2.0, 0.05) << Text(dlg, IDC_CURRENT_SPEED);
+}
+
+TEST_F(ConvProgDisplayTest, ANewFileStartsFromZero)
+{
+    CConvProg dlg;
+    dlg.Create();
+    dlg.m_dwFileStart = dlg.RunningTick() - 5000;
+    dlg.m_fCurrentSeconds = 20.0f;
+    dlg.OnProgress(100.0f, 50.0f);
+    ASSERT_EQ(Text(dlg, IDC_CURRENT_DONE), "100.00%");
+
+    // What the batch thread does when the next file begins.
+    dlg.SetDlgItemText(IDC_SOURCE, std::string("/music/next.flac"));
+    EXPECT_EQ(Text(dlg, IDC_CURRENT_DONE), " 0.00%");
+    EXPECT_EQ(BarValue(dlg, IDC_CURRENT_BAR), 0);
+    EXPECT_EQ(Text(dlg, IDC_CURRENT_ELAPSED), "00:00:00");
+    EXPECT_EQ(Text(dlg, IDC_CURRENT_ETA), "00:00:00");
+    EXPECT_EQ(Text(dlg, IDC_CURRENT_SPEED), "  0.00x");
+    EXPECT_EQ(Text(dlg, IDC_OVERALL_DONE), "50.00%");
+}
+
+TEST_F(ConvProgDisplayTest, LongPathsKeepTheirFileNameAndShowTheWholePathAsTooltip)
+{
+    CConvProg dlg;
+    dlg.Create();
+    dlg.show();
+    const std::string strSource = "/home/user/" + std::string(300, 'd') + "/Track 01.flac";
+    const std::string strDest = "/home/user/Music/" + std::string(300, 'e') + "/Track 01.mp3";
+    dlg.SetDlgItemText(IDC_SOURCE, strSource);
+    dlg.SetDlgItemText(IDC_DESTINATION, strDest);
+    for (const auto& [nId, strPath] : {std::pair{IDC_SOURCE, strSource}, std::pair{IDC_DESTINATION, strDest}}) {
+        auto* pLabel = dlg.GetDlgItemAs<QLabel>(nId);
+        ASSERT_NE(pLabel, nullptr);
+        const QString strShown = pLabel->QLabel::text();
+        const QString strFull = QString::fromStdString(strPath);
+        EXPECT_LE(pLabel->fontMetrics().horizontalAdvance(strShown), pLabel->contentsRect().width());
+        EXPECT_TRUE(strShown.contains(QChar(0x2026))) << strShown.toStdString();
+        EXPECT_TRUE(strShown.startsWith(QStringLiteral("/home/user/"))) << strShown.toStdString();
+        EXPECT_TRUE(strShown.endsWith(strFull.mid(strFull.lastIndexOf(u'/')))) << strShown.toStdString();
+        EXPECT_EQ(pLabel->toolTip(), strFull);
+        EXPECT_EQ(Text(dlg, nId), strPath);
+    }
+    // A short path is shown whole.
+    dlg.SetDlgItemText(IDC_SOURCE, std::string("/a/b.flac"));
+    EXPECT_EQ(dlg.GetDlgItemAs<QLabel>(IDC_SOURCE)->QLabel::text(), QStringLiteral("/a/b.flac"));
 }
 
 TEST_F(ConvProgDisplayTest, TimesCountFromTheWindowsStartBeforeTheBatchThreadSetsThem)
@@ -162,6 +216,23 @@ TEST_F(ConvProgDisplayTest, ResizingFollowsTheAnchors)
     }
     EXPECT_EQ(geometryOf(IDC_CANCEL).top(), before[IDC_CANCEL].top() + 100);
     EXPECT_EQ(geometryOf(IDC_CURRENT_DONE).top(), before[IDC_CURRENT_DONE].top());
+}
+
+TEST_F(ConvProgDisplayTest, TheWindowCannotShrinkBelowWhatItsLayoutNeeds)
+{
+    CConvProg dlg;
+    Start(dlg);
+    const QSize initial = dlg.size();
+    dlg.resize(200, 150);
+    PumpEventsFor(50);
+    // As wide as the template, so no label runs into its value; the log keeps
+    // a few lines.
+    EXPECT_EQ(dlg.width(), initial.width());
+    const auto geometryOf = [&](int nId) { return dlg.GetDlgItem(nId)->geometry(); };
+    EXPECT_LE(geometryOf(IDC_CURRENT_DONE_LABEL).right(), geometryOf(IDC_CURRENT_DONE).left());
+    EXPECT_LE(geometryOf(IDC_OVERALL_SPEED_LABEL).right(), geometryOf(IDC_OVERALL_SPEED).left());
+    EXPECT_GE(geometryOf(IDC_LOG).height(), 3 * dlg.fontMetrics().height());
+    EXPECT_GT(geometryOf(IDC_CLEAR).top(), geometryOf(IDC_LOG).bottom());
 }
 
 TEST_F(ConvProgDisplayTest, ThePlacementIsSavedOnCloseAndRestoredByTheNextWindow)

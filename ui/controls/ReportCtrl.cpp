@@ -274,6 +274,27 @@ bool CReportCtrl::ShowColumn(int nColumn, bool bShow)
     return true;
 }
 
+std::vector<int> CReportCtrl::GetDisplayOrder() const
+{
+    std::vector<int> order;
+    for (int v = 0; v < GetColumnCount(); ++v)
+        order.push_back(header()->logicalIndex(v));
+    return order;
+}
+
+bool CReportCtrl::SetDisplayOrder(const std::vector<int>& order)
+{
+    std::vector<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    for (int c = 0; c < static_cast<int>(sorted.size()); ++c)
+        if (sorted[static_cast<size_t>(c)] != c)
+            return false;
+    if (static_cast<int>(order.size()) != GetColumnCount())
+        return false;
+    ApplyDisplayOrder(order);
+    return true;
+}
+
 void CReportCtrl::ApplyDisplayOrder(const std::vector<int>& order)
 {
     m_bMovingSections = true;
@@ -448,6 +469,14 @@ bool CReportCtrl::SetItemText(int nRow, int nColumn, const QString& strText)
     if (!m_pModel->IsRow(nRow) || !m_pModel->IsColumn(nColumn))
         return false;
     m_pModel->SetCellText(nRow, nColumn, strText);
+    return true;
+}
+
+bool CReportCtrl::SetItemToolTip(int nRow, int nColumn, const QString& strTip)
+{
+    if (!m_pModel->IsRow(nRow) || !m_pModel->IsColumn(nColumn))
+        return false;
+    m_pModel->SetCellTip(nRow, nColumn, strTip);
     return true;
 }
 

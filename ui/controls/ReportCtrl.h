@@ -67,6 +67,8 @@ public:
     int DeleteItems(uint32_t nFilter);
     QString GetItemText(int nRow, int nColumn) const;
     bool SetItemText(int nRow, int nColumn, const QString& strText);
+    // A tooltip that says more than the cell's text; empty: the text again.
+    bool SetItemToolTip(int nRow, int nColumn, const QString& strTip);
     bool SetItemNumber(int nRow, int nColumn, double dValue, int nDecimals = -1);
     bool SetItemImage(int nRow, int nColumn, int nImage);
     int GetItemImage(int nRow, int nColumn) const;
@@ -109,6 +111,11 @@ public:
     // Widths for the existing columns, then hides those stored as hidden that
     // the header menu could show again.
     void ApplyColumnLayout(const std::vector<ReportColumnLayout>& layout);
+    // The columns from left to right as shown (header drags change it).
+    std::vector<int> GetDisplayOrder() const;
+    // Shows the columns in that order; false (nothing changed) unless it
+    // names every column once.
+    bool SetDisplayOrder(const std::vector<int>& order);
     // Appends stored keys, skipping those of columns that do not exist or
     // already have a key, up to six keys in all.
     void AppendSortKeys(const std::vector<ColumnSortInfo>& keys);

@@ -264,7 +264,9 @@ void CReportCtrl::HandleClick(QMouseEvent* pEvent, int nMessage, bool bDoubleCli
     const bool bIsChecked = bValidRow && m_pModel->IsChecked(nRow);
     const bool bCheckHandled = HandleCheckChange(nRow, bWasChecked, bIsChecked, nMessage);
 
-    if (bLeft && m_bEditingEnabled && !bCheckHandled && !bWasEditing && bWasSelectedAndFocused &&
+    // A double click is the owner's (the file list converts on it): opening
+    // the editor too would leave it behind to rename the file by accident.
+    if (bLeft && !bDoubleClick && m_bEditingEnabled && !bCheckHandled && !bWasEditing && bWasSelectedAndFocused &&
         IsEditableColumn(nColumn))
         BeginEdit(nRow, nColumn);
 }

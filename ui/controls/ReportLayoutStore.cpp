@@ -12,6 +12,8 @@ namespace {
 
 const char* const kColumnValue = "Column";
 const char* const kSortValue = "SortEx";
+// The columns in display order, one {place, column} record each.
+const char* const kOrderValue = "Order";
 constexpr size_t kRecordSize = 8;
 
 std::vector<uint8_t> EncodePairs(const std::vector<std::pair<int32_t, int32_t>>& pairs)
@@ -76,6 +78,11 @@ void SaveReportLayout(const CReportCtrl& list, const std::string& strSection)
     ProfileStore::WriteBinary(strSection, kColumnValue, columns.data(), columns.size());
     const std::vector<uint8_t> keys = EncodeSortKeyRecords(list.SortKeys());
     ProfileStore::WriteBinary(strSection, kSortValue, keys.data(), keys.size());
+    std::vector<std::pair<int32_t, int32_t>> order;
+    for (int nColumn : list.GetDisplayOrder())
+        order.emplace_back(static_cast<int32_t>(order.size()), nColumn);
+    const std::vector<uint8_t> orderRecords = EncodePairs(order);
+    ProfileStore::WriteBinary(strSection, kOrderValue, orderRecords.data(), orderRecords.size());
 }
 
 void RestoreReportLayout(CReportCtrl& list, const std::string& strSection)
@@ -85,6 +92,19 @@ void RestoreReportLayout(CReportCtrl& list, const std::string& strSection)
     ProfileStore::GetBinary(strSection, kColumnValue, columns);
     ProfileStore::GetBinary(strSection, kSortValue, keys);
     ApplyReportLayoutRecords(list, columns, keys);
+
+    // An order that does not name every column once, in place order, is
+    // left alone: the columns keep the order the stored layout gave them.
+    std::vector<uint8_t> orderRecords;
+    if (!ProfileStore::GetBinary(strSection, kOrderValue, orderRecords))
+        return;
+    std::vector<int> order;
+    for (const auto& [nPlace, nColumn] : DecodePairs(orderRecords)) {
+        if (nPlace != static_cast<int32_t>(order.size()))
+            return;
+        order.push_back(nColumn);
+    }
+    list.SetDisplayOrder(order);
 }
 
 void ApplyReportLayoutRecords(CReportCtrl& list, const std::vector<uint8_t>& columnRecords,

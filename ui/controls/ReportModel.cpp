@@ -33,7 +33,10 @@ QVariant CReportModel::data(const QModelIndex& index, int nRole) const
     const Cell& cell = row.cells[index.column()];
     switch (nRole) {
     case Qt::DisplayRole: return cell.text;
-    case Qt::ToolTipRole: return m_bInfoTips && !cell.text.isEmpty() ? QVariant(cell.text) : QVariant();
+    case Qt::ToolTipRole:
+        if (!cell.tip.isEmpty())
+            return cell.tip;
+        return m_bInfoTips && !cell.text.isEmpty() ? QVariant(cell.text) : QVariant();
     case Qt::DecorationRole:
         return cell.image >= 0 && cell.image < m_smallImages.size() ? QVariant(m_smallImages[cell.image]) : QVariant();
     case Qt::ForegroundRole: return QColor::fromRgb(row.record.textColors[index.column()]);
@@ -145,6 +148,13 @@ void CReportModel::SetCellText(int nRow, int nColumn, const QString& strText)
     m_rows[nRow].cells[nColumn].text = strText;
     const QModelIndex cell = index(nRow, nColumn);
     emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::ToolTipRole});
+}
+
+void CReportModel::SetCellTip(int nRow, int nColumn, const QString& strTip)
+{
+    m_rows[nRow].cells[nColumn].tip = strTip;
+    const QModelIndex cell = index(nRow, nColumn);
+    emit dataChanged(cell, cell, {Qt::ToolTipRole});
 }
 
 int CReportModel::CellImage(int nRow, int nColumn) const

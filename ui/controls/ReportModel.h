@@ -47,6 +47,8 @@ public:
 
     const QString& CellText(int nRow, int nColumn) const;
     void SetCellText(int nRow, int nColumn, const QString& strText);
+    // A tooltip of the cell's own, shown instead of its text.
+    void SetCellTip(int nRow, int nColumn, const QString& strTip);
     int CellImage(int nRow, int nColumn) const;
     void SetCellImage(int nRow, int nColumn, int nImage);
 
@@ -77,6 +79,7 @@ private:
     struct Cell
     {
         QString text;
+        QString tip;
         int image = -1;
     };
     struct Row

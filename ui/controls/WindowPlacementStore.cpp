@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 #include <vector>
@@ -22,6 +23,38 @@ int GeometryCoordinate(int32_t nValue)
 int GeometryExtent(int32_t nFrom, int32_t nTo)
 {
     return static_cast<int>(std::clamp<int64_t>(int64_t{nTo} - nFrom, 0, QWIDGETSIZE_MAX));
+}
+
+// The frame the desktop draws around a window: known once it has been shown,
+// else a title bar's height above and a thin border round the rest.
+QMargins FrameMargins(const QWidget* pWindow)
+{
+    const QRect frame = pWindow->frameGeometry();
+    const QRect client = pWindow->geometry();
+    if (pWindow->isVisible() && frame != client)
+        return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                frame.bottom() - client.bottom()};
+    const int nBorder = 4;
+    return {nBorder, pWindow->style()->pixelMetric(QStyle::PM_TitleBarHeight) + nBorder, nBorder, nBorder};
+}
+
+// A stored rectangle from another screen (larger, or at another scale) is
+// moved, and shrunk if needed, into the available area of the screen it
+// lands on, frame included; never below the window's minimum size.
+QRect FitToScreen(const QWidget* pWindow, const QRect& rect)
+{
+    const QScreen* pScreen = QGuiApplication::screenAt(rect.center());
+    if (pScreen == nullptr)
+        pScreen = QGuiApplication::primaryScreen();
+    if (pScreen == nullptr)
+        return rect;
+    const QRect area = pScreen->availableGeometry().marginsRemoved(FrameMargins(pWindow));
+    const QSize minimum = pWindow->minimumSize();
+    QRect fitted(rect.topLeft(), QSize(std::max(std::min(rect.width(), area.width()), minimum.width()),
+                                       std::max(std::min(rect.height(), area.height()), minimum.height())));
+    fitted.moveLeft(std::max(std::min(fitted.left(), area.right() + 1 - fitted.width()), area.left()));
+    fitted.moveTop(std::max(std::min(fitted.top(), area.bottom() + 1 - fitted.height()), area.top()));
+    return fitted;
 }
 
 // The show mode shared by all windows, a value of the placements' section.
@@ -85,8 +118,9 @@ void WindowPlacementStore::ApplyPlacement(QWidget* pWindow, const WindowPlacemen
     // The normal rectangle is set in the normal state, so that it is the one a
     // maximised or minimised window returns to.
     pWindow->setWindowState(Qt::WindowNoState);
-    pWindow->setGeometry(GeometryCoordinate(wp.normalLeft), GeometryCoordinate(wp.normalTop),
-                         GeometryExtent(wp.normalLeft, wp.normalRight), GeometryExtent(wp.normalTop, wp.normalBottom));
+    pWindow->setGeometry(FitToScreen(pWindow, QRect(GeometryCoordinate(wp.normalLeft), GeometryCoordinate(wp.normalTop),
+                                                    GeometryExtent(wp.normalLeft, wp.normalRight),
+                                                    GeometryExtent(wp.normalTop, wp.normalBottom))));
     switch (wp.showCmd) {
     case WindowPlacement::kShowMaximized: pWindow->setWindowState(Qt::WindowMaximized); break;
     case WindowPlacement::kShowMinimized:
