@@ -52,10 +52,15 @@ std::string SettingsSummaryText()
     const int nKbps = CurrentBitrateKbps();
     const int nFrequencyIndex = EffectiveFrequencyIndex();
     std::string strText = "MP3:  ";
-    if (nFrequencyIndex == 0)
-        strText += StringFormat("CBR %3d kbps; Automatic Frequency;", nKbps);
+    // Under VBR the bitrate box does not apply: the V level stands in its place.
+    if (g_settings.vbrQuality >= 0)
+        strText += StringFormat("VBR V%d;", g_settings.vbrQuality);
     else
-        strText += StringFormat("CBR %3d kbps; %5d Hz;", nKbps, static_cast<int>(FrequencyTable[nFrequencyIndex]));
+        strText += StringFormat("CBR %3d kbps;", nKbps);
+    if (nFrequencyIndex == 0)
+        strText += " Automatic Frequency;";
+    else
+        strText += StringFormat(" %5d Hz;", static_cast<int>(FrequencyTable[nFrequencyIndex]));
     switch (g_settings.channelMode) {
     case CHANNEL_AUTOMATIC: strText += " Automatic Channel;"; break;
     case CHANNEL_MONO: strText += " Mono;"; break;

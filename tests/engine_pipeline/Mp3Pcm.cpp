@@ -3,6 +3,7 @@
 
 #include <mpg123.h>
 
+#include <algorithm>
 #include <cmath>
 
 Mp3Pcm DecodeMp3Pcm(const std::string& strPath)
@@ -26,9 +27,8 @@ Mp3Pcm DecodeMp3Pcm(const std::string& strPath)
             const auto* pSamples = reinterpret_cast<const int16_t*>(buffer);
             pcm.samples.insert(pcm.samples.end(), pSamples, pSamples + nBytes / sizeof(int16_t));
             if (nResult == MPG123_NEW_FORMAT) {
-                long nRate = 0;
                 int nEncoding = 0;
-                mpg123_getformat(pHandle, &nRate, &pcm.nChannels, &nEncoding);
+                mpg123_getformat(pHandle, &pcm.nRate, &pcm.nChannels, &nEncoding);
             } else if (nResult != MPG123_OK) {
                 break;
             }
@@ -49,4 +49,41 @@ double MiddleRms(const Mp3Pcm& pcm, int nChannel)
         dSum += dValue * dValue;
     }
     return nCount ? std::sqrt(dSum / nCount) : 0.0;
+}
+
+double ToneToResidualDb(const Mp3Pcm& pcm, int nChannel, double dFrequency)
+{
+    const size_t nFrames = pcm.nChannels ? pcm.samples.size() / pcm.nChannels : 0;
+    const size_t nFirst = nFrames / 4;
+    const size_t nCount = nFrames / 2;
+    if (nCount == 0 || pcm.nRate == 0)
+        return 0.0;
+    // Least-squares fit of a sine, a cosine and an offset; the tone's
+    // frequency is exact, so the three are orthogonal enough over many periods
+    // to be fitted one by one after removing the mean.
+    std::vector<double> x(nCount);
+    double dMean = 0.0;
+    for (size_t i = 0; i < nCount; ++i) {
+        x[i] = pcm.samples[(nFirst + i) * pcm.nChannels + nChannel] / 32768.0;
+        dMean += x[i];
+    }
+    dMean /= static_cast<double>(nCount);
+    double dSin = 0.0, dCos = 0.0, dSinSin = 0.0, dCosCos = 0.0;
+    for (size_t i = 0; i < nCount; ++i) {
+        const double dPhase = 2.0 * M_PI * dFrequency * static_cast<double>(nFirst + i) / pcm.nRate;
+        dSin += (x[i] - dMean) * std::sin(dPhase);
+        dCos += (x[i] - dMean) * std::cos(dPhase);
+        dSinSin += std::sin(dPhase) * std::sin(dPhase);
+        dCosCos += std::cos(dPhase) * std::cos(dPhase);
+    }
+    const double a = dSin / dSinSin;
+    const double b = dCos / dCosCos;
+    double dTone = 0.0, dResidual = 0.0;
+    for (size_t i = 0; i < nCount; ++i) {
+        const double dPhase = 2.0 * M_PI * dFrequency * static_cast<double>(nFirst + i) / pcm.nRate;
+        const double dFit = a * std::sin(dPhase) + b * std::cos(dPhase);
+        dTone += dFit * dFit;
+        dResidual += (x[i] - dMean - dFit) * (x[i] - dMean - dFit);
+    }
+    return 10.0 * std::log10(dTone / std::max(dResidual, 1e-30));
 }

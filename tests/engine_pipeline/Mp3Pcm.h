@@ -8,6 +8,7 @@
 struct Mp3Pcm
 {
     int nChannels = 0;
+    long nRate = 0;
     std::vector<int16_t> samples;  // interleaved
 };
 
@@ -16,3 +17,7 @@ Mp3Pcm DecodeMp3Pcm(const std::string& strPath);
 // RMS of one channel over the middle half of the audio, as a fraction of
 // full scale.
 double MiddleRms(const Mp3Pcm& pcm, int nChannel);
+
+// How far below a tone of dFrequency everything else in one channel lies
+// (noise and distortion), in dB, over the middle half of the audio.
+double ToneToResidualDb(const Mp3Pcm& pcm, int nChannel, double dFrequency);

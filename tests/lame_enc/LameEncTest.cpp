@@ -216,6 +216,64 @@ INSTANTIATE_TEST_SUITE_P(
         return std::to_string(info.param.nKbps) + "kbps_" + std::to_string(info.param.nInputRate) + "Hz";
     });
 
+// The V level reaches libmp3lame, the reservoir stays off, and the tag is a
+// true Xing tag: frame and byte counts, seek table, delay and padding.
+TEST_F(LameEncTest, EncodesVariableBitrateWithXingTagFirst)
+{
+    const struct
+    {
+        int32_t nVbrQuality;
+        uint32_t nMinKbps, nMaxKbps;  // the record's bounds, 0: the encoder's own
+        uint32_t nExpectedRate;
+    } kCases[] = {{0, 0, 0, 44100}, {2, 0, 0, 44100}, {2, 96, 160, 44100}, {9, 0, 0, 22050}};
+    const uint32_t nFrames = 44100 * 3 / 2 + 77;
+    std::vector<uintmax_t> sizes;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE("V" + std::to_string(c.nVbrQuality) + " " + std::to_string(c.nMinKbps) + "-" +
+                     std::to_string(c.nMaxKbps));
+        EncoderConfig config = MakeConfig(44100, kEncoderModeStereo, c.nMinKbps);
+        config.enableVbr = 1;
+        config.vbrQuality = c.nVbrQuality;
+        config.maxBitrate = c.nMaxKbps;
+        config.vbrMethod = kEncoderVbrMethodDefault;
+        uint32_t nChunk = 0, nOutput = 0;
+        EncoderStream hStream = 0;
+        ASSERT_EQ(InitStream(config, nChunk, nOutput, hStream), kEncoderOk);
+        uint32_t nRate = 0, nKbps = 7;
+        ASSERT_EQ(beGetStreamFormat(hStream, &nRate, &nKbps), kEncoderOk);
+        EXPECT_EQ(nRate, c.nExpectedRate);
+        EXPECT_EQ(nKbps, 0u) << "a VBR stream has no one bitrate";
+
+        const fs::path path = m_dir / ("vbr" + std::to_string(sizes.size()) + ".mp3");
+        EncodeSine(hStream, 44100, 2, nChunk, nOutput, nFrames, path);
+        ASSERT_EQ(beCloseStream(hStream), kEncoderOk);
+        ASSERT_EQ(beWriteInfoTag(hStream, path.c_str()), kEncoderOk);
+
+        const Mp3Facts facts = InspectMp3(path.string());
+        ASSERT_TRUE(facts.opened);
+        EXPECT_EQ(facts.rate, static_cast<long>(c.nExpectedRate));
+        EXPECT_TRUE(facts.infoTagFirst);
+        EXPECT_EQ(facts.tagId, "Xing");
+        EXPECT_EQ(facts.lameVbrMethod, 4);
+        EXPECT_TRUE(facts.tagHasSeekTable);
+        EXPECT_EQ(facts.tagFrames, facts.frameBitrates.size());
+        EXPECT_EQ(facts.tagBytes, fs::file_size(path));
+        const uint32_t nMaxKbps = c.nMaxKbps != 0 ? c.nMaxKbps : 320;
+        for (const int nFrameKbps : facts.frameBitrates) {
+            EXPECT_GE(nFrameKbps, static_cast<int>(c.nMinKbps));
+            EXPECT_LE(nFrameKbps, static_cast<int>(nMaxKbps));
+        }
+        if (c.nExpectedRate == 44100)
+            EXPECT_EQ(facts.samplesPerChannel, nFrames);
+        else
+            EXPECT_NEAR(facts.samplesPerChannel, nFrames / 2.0, 576);
+        sizes.push_back(fs::file_size(path));
+    }
+    // Lower V levels spend more bytes on the same sound.
+    EXPECT_GT(sizes[0], sizes[1]);
+    EXPECT_GT(sizes[1], sizes[3]);
+}
+
 TEST_F(LameEncTest, TagsAreKeptPerHandleAfterCloseAndForTheLastClosedStream)
 {
     struct Stream
@@ -279,7 +337,38 @@ TEST_F(LameEncTest, RejectsRecordsAndValuesItDoesNotSupport)
          kEncoderBadParameter},
         {"mode 2", [](EncoderConfig& c) { c.mode = 2; }, kEncoderBadParameter},
         {"mode -1", [](EncoderConfig& c) { c.mode = -1; }, kEncoderBadParameter},
-        {"VBR", [](EncoderConfig& c) { c.enableVbr = 1; }, kEncoderBadParameter},
+        {"VBR method 1",
+         [](EncoderConfig& c) {
+             c.enableVbr = 1;
+             c.vbrMethod = 1;
+         },
+         kEncoderBadParameter},
+        {"VBR quality 10",
+         [](EncoderConfig& c) {
+             c.enableVbr = 1;
+             c.vbrQuality = 10;
+         },
+         kEncoderBadParameter},
+        {"VBR quality -1",
+         [](EncoderConfig& c) {
+             c.enableVbr = 1;
+             c.vbrQuality = -1;
+         },
+         kEncoderBadParameter},
+        {"VBR upper bound 33",
+         [](EncoderConfig& c) {
+             c.enableVbr = 1;
+             c.bitrate = 0;
+             c.maxBitrate = 33;
+         },
+         kEncoderBadParameter},
+        {"VBR bounds reversed",
+         [](EncoderConfig& c) {
+             c.enableVbr = 1;
+             c.bitrate = 192;
+             c.maxBitrate = 128;
+         },
+         kEncoderBadParameter},
         {"preset", [](EncoderConfig& c) { c.preset = 1001; }, kEncoderBadParameter},
         {"quality 10", [](EncoderConfig& c) { c.quality = EncoderQualityWord(10); }, kEncoderBadParameter},
         {"emphasis", [](EncoderConfig& c) { c.emphasis = 4; }, kEncoderBadParameter},
@@ -293,14 +382,34 @@ TEST_F(LameEncTest, RejectsRecordsAndValuesItDoesNotSupport)
         EXPECT_EQ(InitStream(config, nChunk, nOutput, hStream), c.nExpected);
         EXPECT_EQ(hStream, 7u);  // outputs untouched
     }
+}
 
-    // A quality word that fails its check means the default quality.
-    EncoderConfig config = MakeConfig(44100, kEncoderModeStereo, 128);
-    config.quality = 0;
-    uint32_t nChunk = 0, nOutput = 0;
-    EncoderStream hStream = 0;
-    ASSERT_EQ(InitStream(config, nChunk, nOutput, hStream), kEncoderOk);
-    EXPECT_EQ(beCloseStream(hStream), kEncoderOk);
+// The quality word reaches libmp3lame, as the tag's quality field shows
+// (100 - 10 x 4 - quality under CBR); a word that fails its check means
+// libmp3lame's default quality, 3.
+TEST_F(LameEncTest, QualityWordReachesTheEncoder)
+{
+    const struct
+    {
+        uint16_t nWord;
+        int nTagQuality;
+    } kCases[] = {{EncoderQualityWord(9), 51}, {EncoderQualityWord(2), 58}, {EncoderQualityWord(0), 60}, {0, 57}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.nWord);
+        EncoderConfig config = MakeConfig(44100, kEncoderModeStereo, 192);
+        config.quality = c.nWord;
+        uint32_t nChunk = 0, nOutput = 0;
+        EncoderStream hStream = 0;
+        ASSERT_EQ(InitStream(config, nChunk, nOutput, hStream), kEncoderOk);
+        const fs::path path = m_dir / "quality.mp3";
+        EncodeSine(hStream, 44100, 2, nChunk, nOutput, 44100 / 4, path);
+        ASSERT_EQ(beCloseStream(hStream), kEncoderOk);
+        ASSERT_EQ(beWriteInfoTag(hStream, path.c_str()), kEncoderOk);
+        const Mp3Facts facts = InspectMp3(path.string());
+        EXPECT_EQ(facts.tagId, "Info");
+        EXPECT_EQ(facts.lameVbrMethod, 1);
+        EXPECT_EQ(facts.tagQuality, c.nTagQuality);
+    }
 }
 
 TEST_F(LameEncTest, RejectsNullPointersBadHandlesAndOversizedChunks)
