@@ -69,6 +69,9 @@ constexpr DialogControl kOptionsControls[] = {
     {IDC_BROWSE, Button, "...", CS_TABSTOP, {283, 15, 21, 13}},
     // In the free space right of the folder's label, ending with the "..." button.
     {IDC_COPY_TAGS, CheckBox, "Copy tags and cover art", CS_TABSTOP, {196, 2, 108, 10}},
+    // The dialog grew to the right: the new choices sit beside the old ones.
+    {IDC_SPLIT_IMAGES, CheckBox, "Split album images into tracks", CS_TABSTOP, {316, 2, 218, 10}},
+    {IDC_REPLAY_GAIN, CheckBox, "Write ReplayGain tags", CS_TABSTOP, {316, 16, 218, 10}},
     {IDC_STATIC, GroupBox, "Encoder Settings", CS_NONE, {7, 33, 302, 107}},
     {IDC_FREQUENCY_LABEL, Static, "Sampling Frequency:", CS_NONE, {21, 51, 75, 12}},
     {IDC_SECOND_LABEL, Static, "Bitrate:", CS_NONE, {21, 74, 75, 12}},
@@ -77,6 +80,15 @@ constexpr DialogControl kOptionsControls[] = {
     {IDC_CHANNEL_MODE, ComboBox, "", CS_VSCROLL | CS_TABSTOP, {109, 74, 190, 12}},
     {IDC_BITRATE, ComboBox, "", CS_VSCROLL | CS_TABSTOP, {109, 97, 190, 12}},
     {IDC_BITRATE_NOTE, Static, "NOTE: The Bitrate is Estimated  for Stereo 44100 Hz.", CS_NONE, {21, 120, 257, 12}},
+    // Labels above their boxes keep the column narrow.
+    {IDC_STATIC, GroupBox, "Sound Quality", CS_NONE, {316, 33, 218, 107}},
+    {IDC_STATIC, Static, "Bitrate Mode:", CS_NONE, {330, 45, 190, 8}},
+    {IDC_BITRATE_MODE, ComboBox, "", CS_TABSTOP, {330, 55, 190, 12}},
+    {IDC_STATIC, Static, "Variable Bitrate Quality:", CS_NONE, {330, 70, 190, 8}},
+    {IDC_VBR_QUALITY, ComboBox, "", CS_VSCROLL | CS_TABSTOP, {330, 80, 190, 12}},
+    {IDC_STATIC, Static, "Encoder Quality:", CS_NONE, {330, 95, 190, 8}},
+    {IDC_ENCODER_QUALITY, ComboBox, "", CS_VSCROLL | CS_TABSTOP, {330, 105, 190, 12}},
+    {IDC_SPEECH_FILTER, CheckBox, "Speech filter: 100 Hz to 7 kHz, 10-bit samples", CS_TABSTOP, {330, 123, 190, 10}},
     {IDC_RESET, Button, "Reset", CS_TABSTOP, {54, 147, 50, 14}},
     {IDC_CANCEL, Button, "Cancel", CS_TABSTOP, {212, 147, 50, 14}},
 };
@@ -90,7 +102,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_PROCESSING, "Processing Audio Files...", 316, 44, kFont, kFontPoints, DF_CAPTION | DF_SYSMENU,
                    kProcessingControls},
     DialogTemplate{IDD_PROGRESS, "", 367, 273, kFont, kFontPoints, kResizableFrame, kProgressControls},
-    DialogTemplate{IDD_OPTIONS, "Options", 316, 166, kFont, kFontPoints, DF_CAPTION | DF_SYSMENU, kOptionsControls},
+    DialogTemplate{IDD_OPTIONS, "Options", 541, 166, kFont, kFontPoints, DF_CAPTION | DF_SYSMENU, kOptionsControls},
 };
 
 }  // namespace
