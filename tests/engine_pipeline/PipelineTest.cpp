@@ -16,9 +16,9 @@
 #include "platform/MessageBox.h"
 #include "platform/Tick.h"
 #include "settings/ConversionSettings.h"
-#include "tests/engine_pipeline/Mp3Pcm.h"
 #include "tests/engine_pipeline/PipelineHarness.h"
 #include "tests/support/Mp3Check.h"
+#include "tests/support/Mp3Pcm.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/engine_pipeline/Mp3Pcm.h"
+#include "tests/support/Mp3Pcm.h"
 
 #include <mpg123.h>
 
@@ -51,39 +51,45 @@ double MiddleRms(const Mp3Pcm& pcm, int nChannel)
     return nCount ? std::sqrt(dSum / nCount) : 0.0;
 }
 
-double ToneToResidualDb(const Mp3Pcm& pcm, int nChannel, double dFrequency)
+ToneFit FitTone(const Mp3Pcm& pcm, int nChannel, double dFrequency)
 {
     const size_t nFrames = pcm.nChannels ? pcm.samples.size() / pcm.nChannels : 0;
     const size_t nFirst = nFrames / 4;
     const size_t nCount = nFrames / 2;
     if (nCount == 0 || pcm.nRate == 0)
-        return 0.0;
-    // Least-squares fit of a sine, a cosine and an offset; the tone's
-    // frequency is exact, so the three are orthogonal enough over many periods
-    // to be fitted one by one after removing the mean.
-    std::vector<double> x(nCount);
+        return {};
+    // Over many periods a sine, a cosine and the mean are nearly orthogonal,
+    // so each is fitted on its own.
+    std::vector<double> x(nCount), sine(nCount), cosine(nCount);
     double dMean = 0.0;
     for (size_t i = 0; i < nCount; ++i) {
         x[i] = pcm.samples[(nFirst + i) * pcm.nChannels + nChannel] / 32768.0;
         dMean += x[i];
+        const double dPhase = 2.0 * M_PI * dFrequency * static_cast<double>(nFirst + i) / pcm.nRate;
+        sine[i] = std::sin(dPhase);
+        cosine[i] = std::cos(dPhase);
     }
     dMean /= static_cast<double>(nCount);
     double dSin = 0.0, dCos = 0.0, dSinSin = 0.0, dCosCos = 0.0;
     for (size_t i = 0; i < nCount; ++i) {
-        const double dPhase = 2.0 * M_PI * dFrequency * static_cast<double>(nFirst + i) / pcm.nRate;
-        dSin += (x[i] - dMean) * std::sin(dPhase);
-        dCos += (x[i] - dMean) * std::cos(dPhase);
-        dSinSin += std::sin(dPhase) * std::sin(dPhase);
-        dCosCos += std::cos(dPhase) * std::cos(dPhase);
+        dSin += (x[i] - dMean) * sine[i];
+        dCos += (x[i] - dMean) * cosine[i];
+        dSinSin += sine[i] * sine[i];
+        dCosCos += cosine[i] * cosine[i];
     }
     const double a = dSin / dSinSin;
     const double b = dCos / dCosCos;
     double dTone = 0.0, dResidual = 0.0;
     for (size_t i = 0; i < nCount; ++i) {
-        const double dPhase = 2.0 * M_PI * dFrequency * static_cast<double>(nFirst + i) / pcm.nRate;
-        const double dFit = a * std::sin(dPhase) + b * std::cos(dPhase);
+        const double dFit = a * sine[i] + b * cosine[i];
         dTone += dFit * dFit;
         dResidual += (x[i] - dMean - dFit) * (x[i] - dMean - dFit);
     }
-    return 10.0 * std::log10(dTone / std::max(dResidual, 1e-30));
+    return {std::sqrt(dTone / nCount), std::sqrt(dResidual / nCount)};
+}
+
+double ToneToResidualDb(const Mp3Pcm& pcm, int nChannel, double dFrequency)
+{
+    const ToneFit fit = FitTone(pcm, nChannel, dFrequency);
+    return 20.0 * std::log10(fit.dToneRms / std::max(fit.dResidualRms, 1e-15));
 }

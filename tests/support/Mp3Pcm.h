@@ -18,6 +18,15 @@ Mp3Pcm DecodeMp3Pcm(const std::string& strPath);
 // full scale.
 double MiddleRms(const Mp3Pcm& pcm, int nChannel);
 
-// How far below a tone of dFrequency everything else in one channel lies
-// (noise and distortion), in dB, over the middle half of the audio.
+// One frequency's part of one channel over the middle half of the audio,
+// fitted by least squares: its RMS and the RMS of everything else (noise,
+// distortion and any other tones), as fractions of full scale.
+struct ToneFit
+{
+    double dToneRms = 0.0;
+    double dResidualRms = 0.0;
+};
+ToneFit FitTone(const Mp3Pcm& pcm, int nChannel, double dFrequency);
+
+// How far below a tone of dFrequency everything else in the channel lies, in dB.
 double ToneToResidualDb(const Mp3Pcm& pcm, int nChannel, double dFrequency);
