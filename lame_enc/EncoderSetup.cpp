@@ -74,7 +74,7 @@ uint32_t ReadEncoderConfig(const EncoderConfig& config, EncoderSetup& setup)
     }
     // With the output rate left open, libmp3lame picks it and lowers the
     // bitrate to what that rate allows; it only needs a bitrate MP3 has at all.
-    const auto bFits = [&](uint32_t nKbps) {
+    const auto isAllowedBitrate = [&](uint32_t nKbps) {
         const int nBitrate = static_cast<int>(nKbps);
         if (config.outputRate == 0)
             return VersionHasBitrate(1, nBitrate) || VersionHasBitrate(2, nBitrate);
@@ -86,12 +86,13 @@ uint32_t ReadEncoderConfig(const EncoderConfig& config, EncoderSetup& setup)
             config.vbrQuality > kEncoderVbrQualityMax)
             return kEncoderBadParameter;
         // The bounds are optional; given, they must be bitrates and in order.
-        if ((config.bitrate != 0 && !bFits(config.bitrate)) || (config.maxBitrate != 0 && !bFits(config.maxBitrate)) ||
+        if ((config.bitrate != 0 && !isAllowedBitrate(config.bitrate)) ||
+            (config.maxBitrate != 0 && !isAllowedBitrate(config.maxBitrate)) ||
             (config.bitrate != 0 && config.maxBitrate != 0 && config.bitrate > config.maxBitrate))
             return kEncoderBadParameter;
         setup.vbrQuality = config.vbrQuality;
         setup.maxBitrate = static_cast<int>(config.maxBitrate);
-    } else if (!bFits(config.bitrate)) {
+    } else if (!isAllowedBitrate(config.bitrate)) {
         return kEncoderBadParameter;
     }
     setup.bitrate = static_cast<int>(config.bitrate);

@@ -19,8 +19,9 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
                        "chosen below; files are smaller for the same quality."},
     {IDC_VBR_QUALITY, "V0 gives the best sound and the largest files, V9 the smallest.\n"
                       "V2, about 190 kbit/s, is transparent for most music."},
-    {IDC_ENCODER_QUALITY, "How hard the encoder works: 0 is the best and slowest, 9 the fastest.\n"
-                          "At 2 encoding takes about four times as long as at 9."},
+    {IDC_ENCODER_QUALITY,
+     "How hard the encoder works: 0 is the best and slowest, 9 the fastest.\n"
+     "At 2 a constant-bitrate file takes about five times as long as at 9, a VBR file less than twice."},
     {IDC_SPEECH_FILTER, "For speech: removes everything below 100 Hz and above 7 kHz and keeps 10 bits of "
                         "every sample.\nTurn it off for music."},
     {IDC_SPLIT_IMAGES, "A FLAC file holding a whole album with its cue sheet becomes one MP3 per track."},

@@ -131,7 +131,7 @@ void COption::OnInitDialog()
         m_pVbrQuality->addItem(QString::fromUtf8(pszItem));
     for (const char* pszItem : kEncoderQualityItems)
         m_pEncoderQuality->addItem(QString::fromUtf8(pszItem));
-    const bool bVbr = g_settings.vbrQuality != kVbrOff;
+    const bool bVbr = g_settings.vbrQuality >= 0;
     SelectIndex(*m_pVbrQuality, bVbr ? g_settings.vbrQuality : kSuggestedVbrQuality);
     SelectIndex(*m_pEncoderQuality, g_settings.encoderQuality);
     m_pSpeechFilter->setChecked(g_settings.speechFilter);
