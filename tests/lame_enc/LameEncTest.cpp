@@ -337,50 +337,38 @@ TEST_F(LameEncTest, RejectsRecordsAndValuesItDoesNotSupport)
          kEncoderBadParameter},
         {"mode 2", [](EncoderConfig& c) { c.mode = 2; }, kEncoderBadParameter},
         {"mode -1", [](EncoderConfig& c) { c.mode = -1; }, kEncoderBadParameter},
-        {"VBR method 1",
-         [](EncoderConfig& c) {
-             c.enableVbr = 1;
-             c.vbrMethod = 1;
-         },
-         kEncoderBadParameter},
-        {"VBR quality 10",
-         [](EncoderConfig& c) {
-             c.enableVbr = 1;
-             c.vbrQuality = 10;
-         },
-         kEncoderBadParameter},
-        {"VBR quality -1",
-         [](EncoderConfig& c) {
-             c.enableVbr = 1;
-             c.vbrQuality = -1;
-         },
-         kEncoderBadParameter},
-        {"VBR upper bound 33",
-         [](EncoderConfig& c) {
-             c.enableVbr = 1;
-             c.bitrate = 0;
-             c.maxBitrate = 33;
-         },
-         kEncoderBadParameter},
-        {"VBR bounds reversed",
-         [](EncoderConfig& c) {
-             c.enableVbr = 1;
-             c.bitrate = 192;
-             c.maxBitrate = 128;
-         },
-         kEncoderBadParameter},
         {"preset", [](EncoderConfig& c) { c.preset = 1001; }, kEncoderBadParameter},
         {"quality 10", [](EncoderConfig& c) { c.quality = EncoderQualityWord(10); }, kEncoderBadParameter},
         {"emphasis", [](EncoderConfig& c) { c.emphasis = 4; }, kEncoderBadParameter},
+    };
+    const auto expectRefused = [](const EncoderConfig& config, uint32_t nExpected) {
+        uint32_t nChunk = 7, nOutput = 7;
+        EncoderStream hStream = 7;
+        EXPECT_EQ(InitStream(config, nChunk, nOutput, hStream), nExpected);
+        EXPECT_EQ(hStream, 7u);  // outputs untouched
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszWhat);
         EncoderConfig config = MakeConfig(44100, kEncoderModeStereo, 128);
         c.fnSpoil(config);
-        uint32_t nChunk = 7, nOutput = 7;
-        EncoderStream hStream = 7;
-        EXPECT_EQ(InitStream(config, nChunk, nOutput, hStream), c.nExpected);
-        EXPECT_EQ(hStream, 7u);  // outputs untouched
+        expectRefused(config, c.nExpected);
+    }
+
+    // VBR: only the default method, levels 0 to 9, bounds that are bitrates and in order.
+    const struct
+    {
+        int32_t nMethod, nLevel;
+        uint32_t nMinKbps, nMaxKbps;
+    } kVbrCases[] = {{1, 2, 0, 0}, {0, 10, 0, 0}, {0, -1, 0, 0}, {0, 2, 0, 33}, {0, 2, 33, 0}, {0, 2, 192, 128}};
+    for (const auto& c : kVbrCases) {
+        SCOPED_TRACE(testing::Message() << "method " << c.nMethod << " V" << c.nLevel << " " << c.nMinKbps << "-"
+                                        << c.nMaxKbps);
+        EncoderConfig config = MakeConfig(44100, kEncoderModeStereo, c.nMinKbps);
+        config.enableVbr = 1;
+        config.vbrMethod = c.nMethod;
+        config.vbrQuality = c.nLevel;
+        config.maxBitrate = c.nMaxKbps;
+        expectRefused(config, kEncoderBadParameter);
     }
 }
 
