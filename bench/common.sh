@@ -30,3 +30,18 @@ best_elapsed() { # source [options]
   done
   echo "$best"
 }
+
+# Wall-clock and CPU seconds (user + system, children included) of the
+# fastest of RUNS runs of a command, each into an empty $WORK/out. On a busy
+# machine the CPU time shows what the wall-clock time cannot: how much work
+# each tool needs.
+best_time() {
+  local best="999999 0"
+  for _ in $(seq "$RUNS"); do
+    rm -rf "$WORK/out" && mkdir -p "$WORK/out"
+    local TIMEFORMAT='%R %U %S' measured
+    measured=$({ time "$@" >/dev/null 2>&1; } 2>&1)
+    best=$(echo "$measured $best" | awk '{ if ($1 < $4) print $1, $2 + $3; else print $4, $5 }')
+  done
+  echo "$best"
+}

@@ -56,7 +56,25 @@ std::optional<int> ChannelModeOf(const std::string& strValue)
     return std::nullopt;
 }
 
-// The short and long name of an option that takes a value.
+// A level of 0 to 9, as LAME counts its VBR and encoder qualities.
+std::optional<int> LevelOf(const std::string& strValue, int nMax)
+{
+    long nLevel = 0;
+    if (!ParseWholeNumber(strValue, nLevel) || nLevel < 0 || nLevel > nMax)
+        return std::nullopt;
+    return static_cast<int>(nLevel);
+}
+
+std::optional<bool> SpeechFilterOf(const std::string& strValue)
+{
+    if (strValue == "speech")
+        return true;
+    if (strValue == "none")
+        return false;
+    return std::nullopt;
+}
+
+// The short (if any) and long name of an option that takes a value.
 struct OptionNames
 {
     const char* pszShort;
@@ -88,8 +106,11 @@ const OptionNames kBitrate{"-b", "--bitrate"};
 const OptionNames kRate{"-r", "--rate"};
 const OptionNames kChannels{"-c", "--channels"};
 const OptionNames kJobs{"-j", "--jobs"};
-const OptionNames kNames{"", "--names"};
-const OptionNames kCueCharset{"", "--cue-charset"};
+const OptionNames kNames{nullptr, "--names"};
+const OptionNames kCueCharset{nullptr, "--cue-charset"};
+const OptionNames kVbr{nullptr, "--vbr"};
+const OptionNames kQuality{nullptr, "--quality"};
+const OptionNames kFilter{nullptr, "--filter"};
 
 // More workers than this only cost memory.
 constexpr long kMaxJobs = 256;
@@ -149,8 +170,9 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
             value = strArg.substr(nEquals + 1);
         }
         const OptionNames* pOption = nullptr;
-        for (const OptionNames* pCandidate : {&kOutput, &kBitrate, &kRate, &kChannels, &kJobs, &kNames, &kCueCharset})
-            if (strName == pCandidate->pszShort || strName == pCandidate->pszLong)
+        for (const OptionNames* pCandidate :
+             {&kOutput, &kBitrate, &kRate, &kChannels, &kJobs, &kNames, &kCueCharset, &kVbr, &kQuality, &kFilter})
+            if ((pCandidate->pszShort && strName == pCandidate->pszShort) || strName == pCandidate->pszLong)
                 pOption = pCandidate;
         if (!pOption) {
             result.error = StringFormat("unknown option '%s'", strArg.c_str());
@@ -204,6 +226,20 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
                 return result;
             }
             options.cueCharset = *value;
+        } else if (pOption == &kVbr || pOption == &kQuality) {
+            const bool bVbr = pOption == &kVbr;
+            std::optional<int>& level = bVbr ? options.vbrQuality : options.encoderQuality;
+            level = LevelOf(*value, bVbr ? kVbrQualityMax : kEncoderQualityMax);
+            if (!level) {
+                result.error = StringFormat("bad %s '%s' (0 to 9)", bVbr ? "VBR level" : "quality", value->c_str());
+                return result;
+            }
+        } else if (pOption == &kFilter) {
+            options.speechFilter = SpeechFilterOf(*value);
+            if (!options.speechFilter) {
+                result.error = StringFormat("bad filter '%s' (speech or none)", value->c_str());
+                return result;
+            }
         } else {
             options.channelMode = ChannelModeOf(*value);
             if (!options.channelMode) {
@@ -212,7 +248,10 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
             }
         }
     }
-    if (options.workerMode && !options.files.empty())
+    // A constant bitrate and a VBR level cannot both hold.
+    if (options.bitrateIndex && options.vbrQuality)
+        result.error = "--bitrate and --vbr exclude each other";
+    else if (options.workerMode && !options.files.empty())
         result.error = "a worker takes its files on standard input";
     else if (!options.showHelp && !options.showVersion && !options.workerMode && options.files.empty())
         result.error = "no FLAC file or folder given";
@@ -233,6 +272,12 @@ std::string UsageText()
            FrequencyList() +
            "\n"
            "  -c, --channels auto|mono|stereo\n"
+           "      --vbr N             variable bitrate at LAME's level N, 0 (best, about\n"
+           "                          245 kbit/s) to 9 (smallest); not with -b\n"
+           "      --quality N         encoder quality: 0 (best, slowest) to 9 (fastest)\n"
+           "      --filter speech|none\n"
+           "                          speech: only 100 Hz to 7 kHz, 10-bit samples;\n"
+           "                          none: the whole sound, for music\n"
            "  -j, --jobs N            threads for the run, shared between the files\n"
            "                          converted at once (default: the CPUs this\n"
            "                          process may use, " +
@@ -253,7 +298,8 @@ std::string UsageText()
            "\n"
            "A FLAC album image with a cue sheet (a .cue naming it or of its name, or one\n"
            "inside it) becomes one MP3 per track, \"NN - Title.mp3\", tagged from the sheet.\n"
-           "Unset options take the values of the program's settings (Config.ini).\n"
+           "Unset options take the values of the program's settings (Config.ini);\n"
+           "-b asks for a constant bitrate even where the settings choose VBR.\n"
            "A file that fails does not stop the others unless --stop-on-error is given;\n"
            "a taken MP3 name gets a number, \"song (2).mp3\", and is never overwritten.\n"
            "Exit status: 0 when every file was converted or skipped as existing, 1 when\n"

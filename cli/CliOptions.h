@@ -15,6 +15,11 @@ struct CliOptions
     std::optional<int> bitrateIndex;
     std::optional<int> frequencyIndex;
     std::optional<int> channelMode;
+    // The sound choices: VBR level (-b and --vbr exclude each other), encoder
+    // quality, and whether the speech filter runs.
+    std::optional<int> vbrQuality;
+    std::optional<int> encoderQuality;
+    std::optional<bool> speechFilter;
     std::vector<std::string> files;  // files and folders
 
     // Library runs: parallel workers, skipping MP3s already there, stopping

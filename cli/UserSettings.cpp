@@ -15,8 +15,17 @@ void ApplyUserSettings(const CliOptions& options)
         if (g_settings.outputFolder.back() != '/')
             g_settings.outputFolder += '/';
     }
-    if (options.bitrateIndex)
+    if (options.bitrateIndex) {
+        // A bitrate asked for on the command line means constant bitrate.
         g_settings.bitrateIndex = static_cast<int16_t>(*options.bitrateIndex);
+        g_settings.vbrQuality = kVbrOff;
+    }
+    if (options.vbrQuality)
+        g_settings.vbrQuality = static_cast<int16_t>(*options.vbrQuality);
+    if (options.encoderQuality)
+        g_settings.encoderQuality = static_cast<int16_t>(*options.encoderQuality);
+    if (options.speechFilter)
+        g_settings.speechFilter = *options.speechFilter;
     if (options.frequencyIndex)
         g_settings.frequencyIndex = static_cast<int16_t>(*options.frequencyIndex);
     if (options.channelMode)

@@ -70,3 +70,5 @@ extern CConversionTask* g_pCurrentTask;
 
 // Keeps the ten most significant bits of every left-justified sample.
 inline constexpr uint32_t g_nSampleMask = 0xFFC00000u;
+// Keeps every bit: the mask without the speech processing.
+inline constexpr uint32_t kFullSampleMask = 0xFFFFFFFFu;

@@ -7,6 +7,7 @@
 #include "engine/ConvRunState.h"
 #include "engine/ConversionTask.h"
 #include "platform/Tick.h"
+#include "settings/ConversionSettings.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ struct DecodeContext
     uint64_t nDecodedFrames = 0;
     // The samples per channel to deliver: a track's length, or no limit.
     uint64_t nWantedFrames = UINT64_MAX;
+    // Fixed for the whole file.
+    uint32_t nSampleMask = g_settings.speechFilter ? g_nSampleMask : kFullSampleMask;
 };
 
 // Releases what one decoding call holds, on every way out of it.
@@ -105,7 +108,7 @@ FLAC__StreamDecoderWriteStatus FlacWriteCallback(const FLAC__StreamDecoder*, con
     int32_t* pOut = pTask->m_pDecodeBuffer;
     for (uint32_t i = 0; i < nBlock; ++i)
         for (uint32_t c = 0; c < nChannels; ++c)
-            *pOut++ = static_cast<int32_t>((static_cast<uint32_t>(ppChannels[c][i]) << nShift) & g_nSampleMask);
+            *pOut++ = static_cast<int32_t>((static_cast<uint32_t>(ppChannels[c][i]) << nShift) & pContext->nSampleMask);
     g_pDecodedRing->Write(pTask->m_pDecodeBuffer, nSamples);
     pContext->nDecodedFrames += nBlock;
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;

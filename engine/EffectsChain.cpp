@@ -14,6 +14,7 @@
 #include "engine/ConversionTask.h"
 #include "engine/Stages.h"
 #include "platform/Tick.h"
+#include "settings/ConversionSettings.h"
 
 static_assert(std::is_same_v<sox_sample_t, int>, "the rings carry libsox's own sample type");
 
@@ -175,11 +176,13 @@ void FlowEffects(CConversionTask* pTask)
         chain.Add("channels", nOutChannels, signal, target);
     if (nOutRate != g_pCurrentTask->m_nInRate)
         chain.Add("rate", nOutRate, signal, target);
-    // libsox refuses a cut-off above the Nyquist frequency; at such
-    // low output rates the rate conversion has already cut there.
-    if (kLowpassHz * 2 < nOutRate)
-        chain.Add("lowpass", kLowpassHz, signal, target);
-    chain.Add("highpass", kHighpassHz, signal, target);
+    if (g_settings.speechFilter) {
+        // libsox refuses a cut-off above the Nyquist frequency; at such
+        // low output rates the rate conversion has already cut there.
+        if (kLowpassHz * 2 < nOutRate)
+            chain.Add("lowpass", kLowpassHz, signal, target);
+        chain.Add("highpass", kHighpassHz, signal, target);
+    }
     chain.Add(&kOutputEffect, signal, target);
 
     StartStageThread(g_pConvProg->m_pEncoderThread, [pTask] { EncoderThreadProc(pTask); });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The MP3 encoding stage: processed samples from the task's ring into the
 // MP3 file through our encoder library, loaded at run time.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr char kLibraryFileName[] = "liblame_enc.so";
-constexpr uint8_t kEncoderQuality = 9;
 constexpr uint32_t kProgressPeriodMs = 100;
 constexpr uint32_t kPausePollMs = 100;
 constexpr float kSampleScale = 1.0f / 65536.0f;  // 32-bit full scale to the 16-bit range
@@ -75,12 +75,21 @@ EncoderConfig MakeEncoderConfig(const CConversionTask& task)
     config.sampleRate = static_cast<uint32_t>(task.m_nOutRate);
     config.outputRate = 0;
     config.mode = task.m_nOutChannels == 1 ? kEncoderModeMono : kEncoderModeStereo;
-    config.bitrate = static_cast<uint32_t>(CurrentBitrateKbps());
     config.preset = kEncoderNoPreset;
     config.mpegVersion = 1;
     config.writeVbrHeader = 1;
+    if (g_settings.vbrQuality >= 0) {
+        // The bitrate bounds stay the encoder's own.
+        config.enableVbr = 1;
+        config.vbrQuality = std::min<int32_t>(g_settings.vbrQuality, kEncoderVbrQualityMax);
+        config.vbrMethod = kEncoderVbrMethodDefault;
+    } else {
+        config.bitrate = static_cast<uint32_t>(CurrentBitrateKbps());
+    }
+    // Frames that stand alone, in every mode: a file's encoding may be split
+    // over several streams and joined.
     config.disableReservoir = 1;
-    config.quality = EncoderQualityWord(kEncoderQuality);
+    config.quality = EncoderQualityWord(static_cast<uint8_t>(std::clamp<int>(g_settings.encoderQuality, 0, 9)));
     return config;
 }
 
@@ -215,9 +224,14 @@ private:
         uint32_t nBitrate = 0;
         if (!m_api.pGetStreamFormat || m_api.pGetStreamFormat(m_hStream, &nRate, &nBitrate) != kEncoderOk)
             return;
-        if (nRate != config.sampleRate || nBitrate != config.bitrate)
+        if (config.enableVbr) {
+            if (nRate != config.sampleRate)
+                m_run.PostLog(LOG_INFO, "The encoder chose %u Hz for the MP3 at VBR quality V%d (asked: %u Hz).", nRate,
+                              config.vbrQuality, config.sampleRate);
+        } else if (nRate != config.sampleRate || nBitrate != config.bitrate) {
             m_run.PostLog(LOG_INFO, "The encoder chose %u Hz at %u kbit/s for the MP3 (asked: %u Hz at %u kbit/s).",
                           nRate, nBitrate, config.sampleRate, config.bitrate);
+        }
     }
 
     bool EncodeChunk(uint32_t nSamples)

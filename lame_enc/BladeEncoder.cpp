@@ -110,7 +110,8 @@ uint32_t beGetStreamFormat(EncoderStream hStream, uint32_t* pnSampleRate, uint32
     if (!pnSampleRate || !pnBitrate)
         return kEncoderBadArgument;
     *pnSampleRate = static_cast<uint32_t>(lame_get_out_samplerate(pStream->pLame.get()));
-    *pnBitrate = static_cast<uint32_t>(lame_get_brate(pStream->pLame.get()));
+    const bool bVbr = lame_get_VBR(pStream->pLame.get()) != vbr_off;
+    *pnBitrate = bVbr ? 0 : static_cast<uint32_t>(lame_get_brate(pStream->pLame.get()));
     return kEncoderOk;
 }
 

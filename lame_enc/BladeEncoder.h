@@ -27,6 +27,12 @@ enum : int32_t
 
 inline constexpr int32_t kEncoderNoPreset = -1;
 
+// EncoderConfig::vbrMethod while enableVbr is set: libmp3lame's own VBR
+// method, the only one offered.
+inline constexpr int32_t kEncoderVbrMethodDefault = 0;
+// EncoderConfig::vbrQuality: 0 (best, largest) to 9 (smallest).
+inline constexpr int32_t kEncoderVbrQualityMax = 9;
+
 // EncoderConfig::quality: the low byte is the quality (0 best .. 9 fastest),
 // the high byte 255 minus it; a word that fails this check means "default".
 constexpr uint16_t EncoderQualityWord(uint8_t nQuality)
@@ -44,8 +50,8 @@ struct EncoderConfig
     uint32_t sampleRate;  // input rate, Hz
     uint32_t outputRate;  // 0: the library chooses
     int32_t mode;
-    uint32_t bitrate;     // kbit/s
-    uint32_t maxBitrate;  // VBR only
+    uint32_t bitrate;     // kbit/s; under VBR the lowest allowed, 0 for the encoder's own
+    uint32_t maxBitrate;  // VBR only: the highest allowed, 0 for the encoder's own
     int32_t preset;
     uint32_t mpegVersion;  // 0 MPEG-2, 1 MPEG-1: informative, the rate decides
     uint32_t psyModel;
@@ -55,11 +61,11 @@ struct EncoderConfig
     uint32_t copyright;
     uint32_t original;
     uint32_t writeVbrHeader;
-    uint32_t enableVbr;
+    uint32_t enableVbr;  // non-zero: variable bitrate at vbrQuality
     int32_t vbrQuality;
     uint32_t averageBitrate;
     int32_t vbrMethod;
-    uint32_t disableReservoir;
+    uint32_t disableReservoir;  // every frame stands alone
     uint32_t strictIso;
     uint16_t quality;
     uint8_t reserved[237];
@@ -109,7 +115,7 @@ using BeGetStreamFormatFn = uint32_t(EncoderStream hStream, uint32_t* pnSampleRa
 using BeSetStreamThreadsFn = uint32_t(EncoderStream hStream, uint32_t nThreads, uint32_t* pnOutputBytes);
 
 extern "C" {
-// Opens a constant-bitrate stream. The chunk size counts samples over all
+// Opens a constant- or variable-bitrate stream. The chunk size counts samples over all
 // channels per encode call; the output size is the most bytes one call (or
 // the final one) produces. The fifteen trailing arguments are ignored.
 LAME_ENC_EXPORT BeInitStreamFn beInitStream;
@@ -126,7 +132,8 @@ LAME_ENC_EXPORT BeWriteVBRHeaderFn beWriteVBRHeader;
 // stream's handle is spent afterwards.
 LAME_ENC_EXPORT BeWriteInfoTagFn beWriteInfoTag;
 // The MP3 sampling rate (Hz) and bitrate (kbit/s) of an open stream, as the
-// encoder chose them when the record left the output rate to it.
+// encoder chose them when the record left the output rate to it. A VBR
+// stream has no one bitrate: 0.
 LAME_ENC_EXPORT BeGetStreamFormatFn beGetStreamFormat;
 // Lets an open stream, before its first chunk, encode on up to nThreads
 // threads (1: one stream, as without the call). A stream of at least two

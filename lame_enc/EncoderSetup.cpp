@@ -57,28 +57,45 @@ uint32_t ReadEncoderConfig(const EncoderConfig& config, EncoderSetup& setup)
     if (config.configKind != kEncoderConfigKind || config.recordVersion != kEncoderConfigVersion ||
         config.recordSize != kEncoderConfigSize)
         return kEncoderBadRecord;
-    // Constant bitrate only.
-    if (config.enableVbr != 0 || config.preset != kEncoderNoPreset)
+    if (config.preset != kEncoderNoPreset)
         return kEncoderBadParameter;
     if (!ReadMode(config.mode, setup.mode, setup.channels))
         return kEncoderBadParameter;
 
     setup.inputRate = static_cast<int>(config.sampleRate);
-    setup.bitrate = static_cast<int>(config.bitrate);
     int nVersion = 0;
     int nPosition = 0;
     if (!FindRate(setup.inputRate, nVersion, nPosition) || config.emphasis > 3)
         return kEncoderBadParameter;
-    if (config.outputRate == 0) {
-        // libmp3lame picks the output rate and lowers the bitrate to what that
-        // rate allows; it only needs a bitrate MP3 has at all.
-        if (!VersionHasBitrate(1, setup.bitrate) && !VersionHasBitrate(2, setup.bitrate))
-            return kEncoderBadParameter;
-    } else {
+    if (config.outputRate != 0) {
         setup.outputRate = static_cast<int>(config.outputRate);
-        if (!FindRate(setup.outputRate, nVersion, nPosition) || !VersionHasBitrate(nVersion, setup.bitrate))
+        if (!FindRate(setup.outputRate, nVersion, nPosition))
             return kEncoderBadParameter;
     }
+    // With the output rate left open, libmp3lame picks it and lowers the
+    // bitrate to what that rate allows; it only needs a bitrate MP3 has at all.
+    const auto isAllowedBitrate = [&](uint32_t nKbps) {
+        const int nBitrate = static_cast<int>(nKbps);
+        if (config.outputRate == 0)
+            return VersionHasBitrate(1, nBitrate) || VersionHasBitrate(2, nBitrate);
+        return VersionHasBitrate(nVersion, nBitrate);
+    };
+    setup.vbr = config.enableVbr != 0;
+    if (setup.vbr) {
+        if (config.vbrMethod != kEncoderVbrMethodDefault || config.vbrQuality < 0 ||
+            config.vbrQuality > kEncoderVbrQualityMax)
+            return kEncoderBadParameter;
+        // The bounds are optional; given, they must be bitrates and in order.
+        if ((config.bitrate != 0 && !isAllowedBitrate(config.bitrate)) ||
+            (config.maxBitrate != 0 && !isAllowedBitrate(config.maxBitrate)) ||
+            (config.bitrate != 0 && config.maxBitrate != 0 && config.bitrate > config.maxBitrate))
+            return kEncoderBadParameter;
+        setup.vbrQuality = config.vbrQuality;
+        setup.maxBitrate = static_cast<int>(config.maxBitrate);
+    } else if (!isAllowedBitrate(config.bitrate)) {
+        return kEncoderBadParameter;
+    }
+    setup.bitrate = static_cast<int>(config.bitrate);
 
     const int nQuality = config.quality & 0xFF;
     if (config.quality == EncoderQualityWord(static_cast<uint8_t>(nQuality))) {
@@ -96,8 +113,17 @@ bool ApplyEncoderSetup(const EncoderSetup& setup, const EncoderConfig& config, l
     lame_set_out_samplerate(pLame, setup.outputRate);
     lame_set_num_channels(pLame, setup.channels);
     lame_set_mode(pLame, setup.mode);
-    lame_set_VBR(pLame, vbr_off);
-    lame_set_brate(pLame, setup.bitrate);
+    if (setup.vbr) {
+        lame_set_VBR(pLame, vbr_default);
+        lame_set_VBR_q(pLame, setup.vbrQuality);
+        if (setup.bitrate > 0)
+            lame_set_VBR_min_bitrate_kbps(pLame, setup.bitrate);
+        if (setup.maxBitrate > 0)
+            lame_set_VBR_max_bitrate_kbps(pLame, setup.maxBitrate);
+    } else {
+        lame_set_VBR(pLame, vbr_off);
+        lame_set_brate(pLame, setup.bitrate);
+    }
     if (setup.quality >= 0)
         lame_set_quality(pLame, setup.quality);
     lame_set_bWriteVbrTag(pLame, config.writeVbrHeader != 0);

@@ -13,8 +13,11 @@ struct EncoderSetup
     int outputRate = 0;  // 0: libmp3lame chooses rate and bitrate together
     int channels = 0;
     MPEG_mode mode = STEREO;
-    int bitrate = 0;
-    int quality = -1;  // -1: libmp3lame's default
+    int bitrate = 0;     // constant bitrate; under VBR the lowest, 0 for libmp3lame's
+    int maxBitrate = 0;  // VBR only: the highest, 0 for libmp3lame's
+    bool vbr = false;
+    int vbrQuality = 0;  // 0 best .. 9 smallest
+    int quality = -1;    // -1: libmp3lame's default
 };
 
 // Checks the record and derives the setup; kEncoderOk or the error to return.

@@ -70,6 +70,17 @@ constexpr DialogControl kOptionsControls[] = {
     {IDC_BROWSE, Button, "...", CS_TABSTOP, {283, 15, 21, 13}},
     // In the free space right of the folder's label, ending with the "..." button.
     {IDC_COPY_TAGS, CheckBox, QT_TRANSLATE_NOOP("Resources", "Copy tags and cover art"), CS_TABSTOP, {196, 2, 108, 10}},
+    // The dialog grew to the right: the new choices sit beside the old ones.
+    {IDC_SPLIT_IMAGES,
+     CheckBox,
+     QT_TRANSLATE_NOOP("Resources", "Split album images into tracks"),
+     CS_TABSTOP,
+     {316, 2, 218, 10}},
+    {IDC_REPLAY_GAIN,
+     CheckBox,
+     QT_TRANSLATE_NOOP("Resources", "Write ReplayGain tags"),
+     CS_TABSTOP,
+     {316, 16, 218, 10}},
     {IDC_STATIC, GroupBox, QT_TRANSLATE_NOOP("Resources", "Encoder Settings"), CS_NONE, {7, 33, 302, 107}},
     {IDC_FREQUENCY_LABEL, Static, QT_TRANSLATE_NOOP("Resources", "Sampling Frequency:"), CS_NONE, {21, 51, 75, 12}},
     {IDC_SECOND_LABEL, Static, QT_TRANSLATE_NOOP("Resources", "Bitrate:"), CS_NONE, {21, 74, 75, 12}},
@@ -82,6 +93,19 @@ constexpr DialogControl kOptionsControls[] = {
      QT_TRANSLATE_NOOP("Resources", "NOTE: The Bitrate is Estimated  for Stereo 44100 Hz."),
      CS_NONE,
      {21, 120, 257, 12}},
+    // Labels above their boxes keep the column narrow.
+    {IDC_STATIC, GroupBox, QT_TRANSLATE_NOOP("Resources", "Sound Quality"), CS_NONE, {316, 33, 218, 107}},
+    {IDC_STATIC, Static, QT_TRANSLATE_NOOP("Resources", "Bitrate Mode:"), CS_NONE, {330, 45, 190, 8}},
+    {IDC_BITRATE_MODE, ComboBox, "", CS_TABSTOP, {330, 55, 190, 12}},
+    {IDC_STATIC, Static, QT_TRANSLATE_NOOP("Resources", "Variable Bitrate Quality:"), CS_NONE, {330, 70, 190, 8}},
+    {IDC_VBR_QUALITY, ComboBox, "", CS_VSCROLL | CS_TABSTOP, {330, 80, 190, 12}},
+    {IDC_STATIC, Static, QT_TRANSLATE_NOOP("Resources", "Encoder Quality:"), CS_NONE, {330, 95, 190, 8}},
+    {IDC_ENCODER_QUALITY, ComboBox, "", CS_VSCROLL | CS_TABSTOP, {330, 105, 190, 12}},
+    {IDC_SPEECH_FILTER,
+     CheckBox,
+     QT_TRANSLATE_NOOP("Resources", "Speech filter: 100 Hz to 7 kHz, 10-bit samples"),
+     CS_TABSTOP,
+     {330, 123, 190, 10}},
     {IDC_RESET, Button, QT_TRANSLATE_NOOP("Resources", "Reset"), CS_TABSTOP, {54, 147, 50, 14}},
     {IDC_CANCEL, Button, QT_TRANSLATE_NOOP("Resources", "Cancel"), CS_TABSTOP, {212, 147, 50, 14}},
 };
@@ -95,7 +119,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_PROCESSING, QT_TRANSLATE_NOOP("Resources", "Processing Audio Files..."), 316, 44, kFont,
                    kFontPoints, DF_CAPTION | DF_SYSMENU, kProcessingControls},
     DialogTemplate{IDD_PROGRESS, "", 367, 273, kFont, kFontPoints, kResizableFrame, kProgressControls},
-    DialogTemplate{IDD_OPTIONS, QT_TRANSLATE_NOOP("Resources", "Options"), 316, 166, kFont, kFontPoints,
+    DialogTemplate{IDD_OPTIONS, QT_TRANSLATE_NOOP("Resources", "Options"), 541, 166, kFont, kFontPoints,
                    DF_CAPTION | DF_SYSMENU, kOptionsControls},
 };
 

@@ -53,11 +53,16 @@ std::string SettingsSummaryText()
     const int nKbps = CurrentBitrateKbps();
     const int nFrequencyIndex = EffectiveFrequencyIndex();
     std::string strText = "MP3:  ";
-    if (nFrequencyIndex == 0)
-        strText += StringFormat(CoreText("Kestrune::Settings", "CBR %3d kbps; Automatic Frequency;"), nKbps);
+    // Under VBR the bitrate box does not apply: the V level stands in its place.
+    if (g_settings.vbrQuality >= 0)
+        strText += StringFormat(CoreText("Kestrune::Settings", "VBR V%d;"), g_settings.vbrQuality);
     else
-        strText += StringFormat(CoreText("Kestrune::Settings", "CBR %3d kbps; %5d Hz;"), nKbps,
-                                static_cast<int>(FrequencyTable[nFrequencyIndex]));
+        strText += StringFormat(CoreText("Kestrune::Settings", "CBR %3d kbps;"), nKbps);
+    if (nFrequencyIndex == 0)
+        strText += CoreText("Kestrune::Settings", " Automatic Frequency;");
+    else
+        strText +=
+            StringFormat(CoreText("Kestrune::Settings", " %5d Hz;"), static_cast<int>(FrequencyTable[nFrequencyIndex]));
     switch (g_settings.channelMode) {
     case CHANNEL_AUTOMATIC: strText += CoreText("Kestrune::Settings", " Automatic Channel;"); break;
     case CHANNEL_MONO: strText += CoreText("Kestrune::Settings", " Mono;"); break;

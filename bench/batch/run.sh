@@ -25,20 +25,6 @@ make_source() { # file seconds
     remix 1,2,3v0.5 1,2,4v0.5 tremolo 0.5 40 gain -9
 }
 
-# Wall-clock and CPU seconds (user + system, children included) of the
-# fastest of RUNS runs of a command. On a busy machine the CPU time shows what
-# the wall-clock time cannot: how much work each tool needs.
-best_time() {
-  local best="999999 0"
-  for _ in $(seq "$RUNS"); do
-    rm -rf "$WORK/out" && mkdir -p "$WORK/out"
-    local TIMEFORMAT='%R %U %S' measured
-    measured=$({ time "$@" >/dev/null 2>&1; } 2>&1)
-    best=$(echo "$measured $best" | awk '{ if ($1 < $4) print $1, $2 + $3; else print $4, $5 }')
-  done
-  echo "$best"
-}
-
 ours() { # folder [options]
   local folder=$1
   shift

@@ -51,6 +51,15 @@ TEST(CliOptions, BadCommandLinesAreRefusedWithAReason)
         {{"--jobs=x", "a.flac"}, "bad job count 'x'"},
         {{"-j", "257", "a.flac"}, "bad job count '257'"},
         {{"--worker", "a.flac"}, "a worker takes its files on standard input"},
+        {{"--vbr", "10", "a.flac"}, "bad VBR level '10' (0 to 9)"},
+        {{"--vbr=-1", "a.flac"}, "bad VBR level '-1'"},
+        {{"--vbr", "", "a.flac"}, "bad VBR level ''"},
+        {{"--quality", "2.5", "a.flac"}, "bad quality '2.5' (0 to 9)"},
+        {{"--quality=10", "a.flac"}, "bad quality '10'"},
+        {{"--filter", "music", "a.flac"}, "bad filter 'music' (speech or none)"},
+        {{"a.flac", "--filter"}, "option '--filter' needs a value"},
+        {{"-b", "128", "--vbr", "2", "a.flac"}, "--bitrate and --vbr exclude each other"},
+        {{"--vbr=0", "a.flac", "--bitrate=320"}, "--bitrate and --vbr exclude each other"},
     };
     for (const Case& c : cases) {
         const CliParseResult result = ParseCommandLine(c.args);
@@ -58,6 +67,26 @@ TEST(CliOptions, BadCommandLinesAreRefusedWithAReason)
     }
     EXPECT_EQ(Parse({"--help"}).error, "");
     EXPECT_TRUE(Parse({"--version"}).options.showVersion);
+}
+
+TEST(CliOptions, SoundChoices)
+{
+    const CliParseResult result = Parse({"--vbr", "0", "--quality=9", "--filter", "none", "a.flac"});
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.options.vbrQuality, 0);
+    EXPECT_EQ(result.options.encoderQuality, 9);
+    EXPECT_EQ(result.options.speechFilter, false);
+
+    const CliParseResult other = Parse({"--vbr=9", "--quality", "0", "--filter=speech", "a.flac"});
+    ASSERT_EQ(other.error, "");
+    EXPECT_EQ(other.options.vbrQuality, 9);
+    EXPECT_EQ(other.options.encoderQuality, 0);
+    EXPECT_EQ(other.options.speechFilter, true);
+
+    const CliParseResult none = Parse({"a.flac"});
+    EXPECT_FALSE(none.options.vbrQuality);
+    EXPECT_FALSE(none.options.encoderQuality);
+    EXPECT_FALSE(none.options.speechFilter);
 }
 
 TEST(CliOptions, LibraryOptions)
@@ -80,14 +109,16 @@ TEST(CliOptions, LibraryOptions)
 // the parent was given and in whichever spelling.
 TEST(CliOptions, WorkersGetTheParentsOptionsWithoutItsFiles)
 {
-    const CliParseResult parent = Parse({"-b", "320", "lib", "--rate=22050", "-c", "mono", "--output", "/tmp/o", "-j",
-                                         "4", "--skip-existing", "--", "-odd.flac"});
+    const CliParseResult parent = Parse({"--vbr", "3", "lib", "--rate=22050", "-c", "mono", "--output", "/tmp/o", "-j",
+                                         "4", "--skip-existing", "--quality=1", "--filter", "none", "--", "-odd.flac"});
     ASSERT_EQ(parent.error, "");
     const CliParseResult worker = ParseCommandLine(WorkerArguments(parent.options));
     ASSERT_EQ(worker.error, "");
     EXPECT_TRUE(worker.options.workerMode);
     EXPECT_TRUE(worker.options.files.empty());
-    EXPECT_EQ(worker.options.bitrateIndex, parent.options.bitrateIndex);
+    EXPECT_EQ(worker.options.vbrQuality, parent.options.vbrQuality);
+    EXPECT_EQ(worker.options.encoderQuality, parent.options.encoderQuality);
+    EXPECT_EQ(worker.options.speechFilter, parent.options.speechFilter);
     EXPECT_EQ(worker.options.frequencyIndex, parent.options.frequencyIndex);
     EXPECT_EQ(worker.options.channelMode, parent.options.channelMode);
     EXPECT_EQ(worker.options.outputFolder, parent.options.outputFolder);

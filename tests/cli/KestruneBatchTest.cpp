@@ -2,6 +2,7 @@
 // Runs the built kestrune-batch program as a user or a script would.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include "tests/support/FlacFixture.h"
 #include "tests/support/FlacMetadata.h"
 #include "tests/support/Mp3Check.h"
+#include "tests/support/Mp3Pcm.h"
 #include "tests/support/TempHome.h"
 
 extern char** environ;
@@ -212,13 +214,24 @@ TEST_F(KestruneBatchTest, InvalidFilesAreReportedAndSkipped)
 
 TEST_F(KestruneBatchTest, BadOptionsPrintOneLineAndExitWithTwo)
 {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"-b", "100", "x.flac"}, {"--rate", "48000", "x.flac"}, {"--nope"}, {}}) {
+    const std::string strSource = MakeFlac("x.flac", 44100, 2, 0.5);
+    const std::string strOut = OutDir().string();
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-b", "100", strSource},
+                                                 {"--rate", "48000", strSource},
+                                                 {"--nope"},
+                                                 {},
+                                                 {"--vbr", "10", "-o", strOut, strSource},
+                                                 {"--vbr=-1", "-o", strOut, strSource},
+                                                 {"--quality", "x", "-o", strOut, strSource},
+                                                 {"--filter", "music", "-o", strOut, strSource},
+                                                 {"-b", "192", "--vbr", "2", "-o", strOut, strSource},
+                                                 {"--vbr", "2", "--bitrate=192", "-o", strOut, strSource}}) {
         const RunResult result = Run(args);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err.rfind("kestrune-batch: ", 0), 0u);
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_FALSE(fs::exists(OutDir())) << "nothing written";
     }
     const RunResult help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
@@ -603,6 +616,106 @@ TEST_F(KestruneBatchTest, NamesBuildEveryOutputPathFromTags)
                                      "Two/Unknown Album (Unknown Year)/Unknown Track Same (2).mp3",
                                      "Unknown Artist/Unknown Album (Unknown Year)/Unknown Track untagged.mp3"}));
     EXPECT_EQ(Run({"--names", "{artist}/{year}", OutDir().string()}).exitCode, 2);
+}
+
+// The sound choices from the command line and from Config.ini, checked on
+// the decoded MP3: 50 Hz, 1 kHz and 10 kHz tones, the Info or Xing tag.
+TEST_F(KestruneBatchTest, SoundChoicesReachTheMp3)
+{
+    const uint32_t nFrames = 2 * 44100 + 333;
+    const fs::path tones = m_home.MakeDir("in") / "tones.flac";
+    FlacFixtureShape shape;
+    shape.samples = MakeSine(nFrames, 2, 16, 44100, 50.0, 0.2);
+    for (const double dFrequency : {1000.0, 10000.0}) {
+        const std::vector<int32_t> tone = MakeSine(nFrames, 2, 16, 44100, dFrequency, 0.2);
+        for (size_t i = 0; i < tone.size(); ++i)
+            shape.samples[i] += tone[i];
+    }
+    ASSERT_TRUE(WriteFlacFixture(tones.string(), shape));
+    const fs::path settings = m_home.MakeDir(".config/Kestrune") / "Config.ini";
+
+    enum Filter
+    {
+        kSpeechBand,  // 10 kHz at least 6 dB below 1 kHz
+        kWholeBand,   // 50 Hz and 10 kHz within 3 dB of 1 kHz
+    };
+    const struct
+    {
+        const char* pszIni;
+        std::vector<std::string> options;
+        const char* pszTag;
+        int nTagQuality;  // -1: not checked
+        int nKbps;        // every frame's bitrate; 0: variable
+        Filter filter;
+    } kCases[] = {
+        {"", {}, "Info", 51, 128, kSpeechBand},
+        {"", {"--filter", "none"}, "Info", 51, 128, kWholeBand},
+        {"", {"--quality", "2", "-b", "192"}, "Info", 58, 192, kSpeechBand},
+        {"", {"--vbr", "2", "--filter=none"}, "Xing", -1, 0, kWholeBand},
+        {"[MP3]\nQuality=2\nFilter=0\n", {}, "Info", 58, 128, kWholeBand},
+        {"[MP3]\nVBR=2\n", {}, "Xing", -1, 0, kSpeechBand},
+        // -b asks for a constant bitrate; the options beat the file.
+        {"[MP3]\nVBR=2\nQuality=2\nFilter=0\n",
+         {"-b", "160", "--quality", "9", "--filter", "speech"},
+         "Info",
+         51,
+         160,
+         kSpeechBand},
+    };
+    for (const auto& c : kCases) {
+        std::string strTrace = c.pszIni;
+        for (const std::string& strOption : c.options)
+            strTrace += " " + strOption;
+        SCOPED_TRACE(strTrace);
+        fs::remove_all(OutDir());
+        std::ofstream(settings) << c.pszIni;
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-o", OutDir().string(), tones.string()});
+        const RunResult result = Run(args);
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        const std::string strMp3 = (OutDir() / "tones.mp3").string();
+
+        const Mp3Facts facts = InspectMp3(strMp3);
+        EXPECT_EQ(facts.tagId, c.pszTag);
+        if (c.nTagQuality >= 0) {
+            EXPECT_EQ(facts.tagQuality, c.nTagQuality);
+        }
+        ASSERT_FALSE(facts.frameBitrates.empty());
+        if (c.nKbps != 0) {
+            EXPECT_EQ(std::set<int>(facts.frameBitrates.begin(), facts.frameBitrates.end()), std::set<int>{c.nKbps});
+        } else {
+            EXPECT_EQ(facts.lameVbrMethod, 4);
+            EXPECT_TRUE(facts.tagHasSeekTable);
+            EXPECT_EQ(facts.tagFrames, facts.frameBitrates.size());
+            EXPECT_EQ(facts.samplesPerChannel, nFrames) << "gapless: exactly the source's length";
+        }
+
+        const Mp3Pcm pcm = DecodeMp3Pcm(strMp3);
+        ASSERT_EQ(pcm.nChannels, 2);
+        const auto levelDb = [&](double dFrequency) { return 20.0 * std::log10(FitTone(pcm, 0, dFrequency).dToneRms); };
+        const double d1k = levelDb(1000.0);
+        if (c.filter == kSpeechBand) {
+            EXPECT_LE(levelDb(10000.0), d1k - 6.0);
+        } else {
+            EXPECT_NEAR(levelDb(10000.0), d1k, 3.0);
+            EXPECT_NEAR(levelDb(50.0), d1k, 3.0);
+        }
+    }
+}
+
+// Without the sample mask a quiet tone stays clean at 320 kbit/s (libmp3lame
+// alone: 54 dB; with the mask: 28 dB).
+TEST_F(KestruneBatchTest, QuietToneKeepsItsResolutionWithoutTheSpeechFilter)
+{
+    const fs::path quiet = m_home.MakeDir("in") / "quiet.flac";
+    FlacFixtureShape shape;
+    shape.samples = MakeSine(2 * 44100, 2, 16, 44100, 1000.0, 0.01);  // -40 dBFS
+    ASSERT_TRUE(WriteFlacFixture(quiet.string(), shape));
+    const RunResult result = Run({"--filter", "none", "-b", "320", "-o", OutDir().string(), quiet.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const Mp3Pcm pcm = DecodeMp3Pcm((OutDir() / "quiet.mp3").string());
+    ASSERT_EQ(pcm.nChannels, 2);
+    EXPECT_GE(ToneToResidualDb(pcm, 0, 1000.0), 45.0);
 }
 
 }  // namespace

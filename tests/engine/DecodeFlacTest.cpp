@@ -9,6 +9,7 @@
 
 #include "engine/ConversionTask.h"
 #include "platform/Tick.h"
+#include "settings/ConversionSettings.h"
 #include "tests/engine/DecodeHarness.h"
 #include "tests/support/FlacFixture.h"
 #include "tests/support/TempHome.h"
@@ -59,6 +60,7 @@ struct SampleValueCase
     uint32_t bitsPerSample;
     int32_t source;
     uint32_t inRing;
+    bool speechFilter = true;  // off: the mask keeps every bit
 };
 
 class DecodeSampleValueTest : public DecodeFlacTest, public testing::WithParamInterface<SampleValueCase>
@@ -75,8 +77,10 @@ TEST_P(DecodeSampleValueTest, ReachesTheRingLeftJustifiedAndMasked)
     shape.samples.assign(40, c.source);
     CDecodeHarness harness;
     CConversionTask task = MakeDecodeTask(WriteFixture("value.flac", shape), 1, static_cast<uint8_t>(c.bitsPerSample));
+    g_settings.speechFilter = c.speechFilter;
 
     const DecodeOutcome outcome = harness.DecodeDrained(task);
+    g_settings.speechFilter = true;
 
     EXPECT_EQ(outcome.nResult, 1);
     EXPECT_THAT(outcome.logs, testing::IsEmpty());
@@ -84,13 +88,14 @@ TEST_P(DecodeSampleValueTest, ReachesTheRingLeftJustifiedAndMasked)
     EXPECT_EQ(outcome.samples, std::vector<int32_t>(40, static_cast<int32_t>(c.inRing)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, DecodeSampleValueTest,
-                         testing::Values(SampleValueCase{16, 0x1234, 0x12000000u},
-                                         SampleValueCase{24, 0x7FFFFF, 0x7FC00000u},
-                                         SampleValueCase{8, -1, 0xFF000000u}, SampleValueCase{16, -2, 0xFFC00000u},
-                                         SampleValueCase{24, -0x800000, 0x80000000u},
-                                         SampleValueCase{12, 0x7FF, 0x7FC00000u},
-                                         SampleValueCase{32, 0x7FFFFFFF, 0x7FC00000u}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, DecodeSampleValueTest,
+    testing::Values(SampleValueCase{16, 0x1234, 0x12000000u}, SampleValueCase{24, 0x7FFFFF, 0x7FC00000u},
+                    SampleValueCase{8, -1, 0xFF000000u}, SampleValueCase{16, -2, 0xFFC00000u},
+                    SampleValueCase{24, -0x800000, 0x80000000u}, SampleValueCase{12, 0x7FF, 0x7FC00000u},
+                    SampleValueCase{32, 0x7FFFFFFF, 0x7FC00000u}, SampleValueCase{16, 0x1234, 0x12340000u, false},
+                    SampleValueCase{24, 0x7FFFFF, 0x7FFFFF00u, false}, SampleValueCase{16, -2, 0xFFFE0000u, false},
+                    SampleValueCase{8, -1, 0xFF000000u, false}, SampleValueCase{32, -0x7FFFFFFF, 0x80000001u, false}));
 
 TEST_F(DecodeFlacTest, InterleavesChannelsFrameByFrameAcrossBlocks)
 {

@@ -79,6 +79,8 @@ public:
         m_boxes.clear();
         m_nResult = -1;
         g_settings.bitrateIndex = 11;
+        g_settings.vbrQuality = kVbrOff;
+        g_settings.encoderQuality = 9;
         m_fnOldHandler = SetMessageBoxHandler([this](const std::string& strText, const std::string&, unsigned nType) {
             std::lock_guard lock(m_boxMutex);
             m_boxes.push_back({strText, nType});
@@ -299,6 +301,92 @@ INSTANTIATE_TEST_SUITE_P(
         return std::to_string(info.param.nKbps) + "kbps_" + std::to_string(info.param.nRate) + "Hz_" +
                std::to_string(info.param.nChannels) + "ch";
     });
+
+// The sound choices reach the record; the bit reservoir stays off in every mode.
+TEST_F(EncodeStreamTest, FillsTheRecordFromTheSettings)
+{
+    const struct
+    {
+        int16_t nVbrQuality, nEncoderQuality, nBitrateIndex;
+        uint32_t nEnableVbr;
+        int32_t nRecordVbrQuality;
+        uint32_t nBitrate;
+        uint16_t nQualityWord;
+    } kCases[] = {
+        {kVbrOff, 9, 11, 0, 0, 128, 0xF609}, {kVbrOff, 2, 13, 0, 0, 192, 0xFD02}, {0, 0, 16, 1, 0, 0, 0xFF00},
+        {2, 9, 11, 1, 2, 0, 0xF609},         {9, 5, 0, 1, 9, 0, 0xFA05},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "V" << c.nVbrQuality << " q" << c.nEncoderQuality);
+        Release();
+        Prepare();
+        FakeEncoder& fake = LoadFake("full");
+        g_settings.vbrQuality = c.nVbrQuality;
+        g_settings.encoderQuality = c.nEncoderQuality;
+        g_settings.bitrateIndex = c.nBitrateIndex;
+        FillRing(2000, [](uint32_t i) { return static_cast<int32_t>(i); });
+
+        RunToEnd();
+
+        ASSERT_EQ(m_nResult, 1);
+        const EncoderConfig& config = fake.config;
+        EXPECT_EQ(config.enableVbr, c.nEnableVbr);
+        EXPECT_EQ(config.vbrQuality, c.nRecordVbrQuality);
+        EXPECT_EQ(config.vbrMethod, kEncoderVbrMethodDefault);
+        EXPECT_EQ(config.bitrate, c.nBitrate);
+        EXPECT_EQ(config.maxBitrate, 0u);
+        EXPECT_EQ(config.quality, c.nQualityWord);
+        EXPECT_EQ(config.disableReservoir, 1u);
+        EXPECT_EQ(config.writeVbrHeader, 1u);
+    }
+}
+
+// VBR through the real library: a Xing tag, the whole ring counted, and the
+// encoder's choice of rate named with the V level.
+TEST_F(EncodeStreamTest, WritesVariableBitrateMp3WithXingTag)
+{
+    const struct
+    {
+        int16_t nVbrQuality;
+        long nMp3Rate;
+    } kCases[] = {{2, 44100}, {9, 22050}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.nVbrQuality);
+        Release();
+        Prepare();
+        g_settings.vbrQuality = c.nVbrQuality;
+        const uint32_t nFrames = 44100 + 777;
+        FillSine(nFrames);
+
+        RunToEnd();
+
+        EXPECT_EQ(m_nResult, 1);
+        EXPECT_TRUE(ErrorLines().empty());
+        EXPECT_EQ(m_run.m_nCurrentDone.load(), 2u * nFrames);
+        ASSERT_FALSE(m_progress.empty());
+        EXPECT_FLOAT_EQ(m_progress.back().fCurrent, 100.0f);
+        std::vector<std::string> infoLines;
+        for (const LogLine& line : m_logs)
+            if (line.nKind == LOG_INFO)
+                infoLines.push_back(line.strText);
+        if (c.nMp3Rate == 44100)
+            EXPECT_TRUE(infoLines.empty());
+        else
+            EXPECT_EQ(infoLines, std::vector<std::string>{StringFormat(
+                                     "The encoder chose %ld Hz for the MP3 at VBR quality V%d (asked: 44100 Hz).",
+                                     c.nMp3Rate, c.nVbrQuality)});
+
+        const Mp3Facts facts = InspectMp3(m_task.m_strDest);
+        ASSERT_TRUE(facts.opened);
+        EXPECT_EQ(facts.rate, c.nMp3Rate);
+        EXPECT_EQ(facts.tagId, "Xing");
+        EXPECT_TRUE(facts.tagHasSeekTable);
+        EXPECT_EQ(facts.tagFrames, facts.frameBitrates.size());
+        if (c.nMp3Rate == 44100) {
+            EXPECT_EQ(facts.samplesPerChannel, nFrames);
+        }
+    }
+}
 
 TEST_F(EncodeStreamTest, SplitsChannelsScalesSamplesAndEncodesTheShortLastChunk)
 {

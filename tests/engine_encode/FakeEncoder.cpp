@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-#include "lame_enc/BladeEncoder.h"
-
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
@@ -18,11 +16,13 @@ FAKE_EXPORT FakeEncoder* FakeEncoderState()
 }
 
 #ifndef FAKE_WITHOUT_FUNCTIONS
-FAKE_EXPORT uint32_t beInitStream(const EncoderConfig*, uint32_t* pnChunk, uint32_t* pnOutput, EncoderStream* phStream,
-                                  int32_t, int32_t, const char*, const char*, const char*, const char*, const char*,
-                                  const char*, const char*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
+FAKE_EXPORT uint32_t beInitStream(const EncoderConfig* pConfig, uint32_t* pnChunk, uint32_t* pnOutput,
+                                  EncoderStream* phStream, int32_t, int32_t, const char*, const char*, const char*,
+                                  const char*, const char*, const char*, const char*, int32_t, int32_t, int32_t,
+                                  int32_t, int32_t, int32_t)
 {
     g_fake.events.push_back("init");
+    g_fake.config = *pConfig;
     if (g_fake.initResult != 0)
         return g_fake.initResult;
     *pnChunk = g_fake.chunkSamples;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "lame_enc/BladeEncoder.h"
+
 // A stand-in for the encoder library that records how the stage calls it and
 // fails where told. The test keeps the library loaded and reaches this state
 // through FakeEncoderState(); the stage loads and unloads it per file.
@@ -26,6 +28,7 @@ struct FakeEncoder
 
     // What happened, in order: "init", "encode", "deinit", "close", "infotag", "vbrheader".
     std::vector<std::string> events;
+    EncoderConfig config{};  // the record of the last beInitStream
     std::vector<FakeEncoderCall> encodeCalls;
     std::string taggedPath;
 

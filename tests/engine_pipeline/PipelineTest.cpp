@@ -17,9 +17,9 @@
 #include "platform/MessageBox.h"
 #include "platform/Tick.h"
 #include "settings/ConversionSettings.h"
-#include "tests/engine_pipeline/Mp3Pcm.h"
 #include "tests/engine_pipeline/PipelineHarness.h"
 #include "tests/support/Mp3Check.h"
+#include "tests/support/Mp3Pcm.h"
 #include "tests/support/ThreadCount.h"
 
 namespace fs = std::filesystem;
@@ -121,13 +121,32 @@ struct FilterCase
     double dFrequency;
     double dMinGainDb;
     double dMaxGainDb;
+    bool bSpeechFilter = true;
 };
 
-// A 7 kHz low-pass and a 100 Hz high-pass shape every file.
 const FilterCase kFilterCases[] = {
+    // By default a 7 kHz low-pass and a 100 Hz high-pass shape every file.
     {"passband_1kHz", 1000.0, -1.0, 1.0},
     {"above_lowpass_10kHz", 10000.0, -100.0, -6.0},
     {"below_highpass_50Hz", 50.0, -100.0, -10.0},
+    // Without the speech processing only the encoder's own low-pass for the
+    // bitrate remains, far above these.
+    {"no_filter_1kHz", 1000.0, -1.5, 1.5, false},
+    {"no_filter_10kHz", 10000.0, -1.5, 1.5, false},
+    {"no_filter_50Hz", 50.0, -1.5, 1.5, false},
+};
+
+// Restores the settings a test changes.
+class SettingsScope
+{
+public:
+    SettingsScope() : m_saved(g_settings) {}
+    ~SettingsScope() { g_settings = m_saved; }
+    SettingsScope(const SettingsScope&) = delete;
+    SettingsScope& operator=(const SettingsScope&) = delete;
+
+private:
+    ConversionSettings m_saved;
 };
 
 class PipelineFilter : public testing::TestWithParam<FilterCase>
@@ -137,6 +156,8 @@ class PipelineFilter : public testing::TestWithParam<FilterCase>
 TEST_P(PipelineFilter, ShapesTheToneLevel)
 {
     const FilterCase& c = GetParam();
+    SettingsScope settings;
+    g_settings.speechFilter = c.bSpeechFilter;
     CPipelineHarness harness;
     harness.PrepareTask(c.pszName, ToneSpec(44100, 2, 16, 3 * 44100, c.dFrequency), 44100, 2);
     EXPECT_EQ(harness.Convert(), 1);
@@ -154,6 +175,38 @@ TEST_P(PipelineFilter, ShapesTheToneLevel)
 
 INSTANTIATE_TEST_SUITE_P(Tones, PipelineFilter, testing::ValuesIn(kFilterCases),
                          [](const auto& info) { return std::string(info.param.pszName); });
+
+// A quiet tone at 320 kbit/s: the ten-bit sample mask buries it in its own
+// distortion; without it the encoder's noise decides (libmp3lame alone at
+// quality 9: 54 dB).
+TEST(PipelineResolution, QuietToneKeepsItsCleannessOnlyWithoutTheSampleMask)
+{
+    const struct
+    {
+        bool bSpeechFilter;
+        double dMinDb, dMaxDb;
+    } kCases[] = {{false, 45.0, 200.0}, {true, 0.0, 35.0}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.bSpeechFilter ? "speech filter" : "no filter");
+        SettingsScope settings;
+        g_settings.speechFilter = c.bSpeechFilter;
+        g_settings.bitrateIndex = 16;
+        CPipelineHarness harness;
+        FlacFixtureShape shape = ToneSpec(44100, 2, 16, 3 * 44100, 1000.0);
+        shape.samples = MakeSine(3 * 44100, 2, 16, 44100, 1000.0, 0.01);  // -40 dBFS
+        harness.PrepareTask("quiet", shape, 44100, 2);
+        EXPECT_EQ(harness.Convert(), 1);
+        ASSERT_TRUE(harness.WaitStages(kStageWaitMs));
+
+        const Mp3Pcm pcm = DecodeMp3Pcm(harness.Task().m_strDest);
+        ASSERT_EQ(pcm.nChannels, 2);
+        for (int nChannel = 0; nChannel < 2; ++nChannel) {
+            const double dDb = ToneToResidualDb(pcm, nChannel, 1000.0);
+            EXPECT_GE(dDb, c.dMinDb) << "channel " << nChannel;
+            EXPECT_LE(dDb, c.dMaxDb) << "channel " << nChannel;
+        }
+    }
+}
 
 // Long enough that the two rings cannot hold it: the decoder can only finish
 // when the encoder keeps up.

@@ -216,6 +216,64 @@ INSTANTIATE_TEST_SUITE_P(
         return std::to_string(info.param.nKbps) + "kbps_" + std::to_string(info.param.nInputRate) + "Hz";
     });
 
+// The V level reaches libmp3lame, the reservoir stays off, and the tag is a
+// true Xing tag: frame and byte counts, seek table, delay and padding.
+TEST_F(LameEncTest, EncodesVariableBitrateWithXingTagFirst)
+{
+    const struct
+    {
+        int32_t nVbrQuality;
+        uint32_t nMinKbps, nMaxKbps;  // the record's bounds, 0: the encoder's own
+        uint32_t nExpectedRate;
+    } kCases[] = {{0, 0, 0, 44100}, {2, 0, 0, 44100}, {2, 96, 160, 44100}, {9, 0, 0, 22050}};
+    const uint32_t nFrames = 44100 * 3 / 2 + 77;
+    std::vector<uintmax_t> sizes;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE("V" + std::to_string(c.nVbrQuality) + " " + std::to_string(c.nMinKbps) + "-" +
+                     std::to_string(c.nMaxKbps));
+        EncoderConfig config = MakeConfig(44100, kEncoderModeStereo, c.nMinKbps);
+        config.enableVbr = 1;
+        config.vbrQuality = c.nVbrQuality;
+        config.maxBitrate = c.nMaxKbps;
+        config.vbrMethod = kEncoderVbrMethodDefault;
+        uint32_t nChunk = 0, nOutput = 0;
+        EncoderStream hStream = 0;
+        ASSERT_EQ(InitStream(config, nChunk, nOutput, hStream), kEncoderOk);
+        uint32_t nRate = 0, nKbps = 7;
+        ASSERT_EQ(beGetStreamFormat(hStream, &nRate, &nKbps), kEncoderOk);
+        EXPECT_EQ(nRate, c.nExpectedRate);
+        EXPECT_EQ(nKbps, 0u) << "a VBR stream has no one bitrate";
+
+        const fs::path path = m_dir / ("vbr" + std::to_string(sizes.size()) + ".mp3");
+        EncodeSine(hStream, 44100, 2, nChunk, nOutput, nFrames, path);
+        ASSERT_EQ(beCloseStream(hStream), kEncoderOk);
+        ASSERT_EQ(beWriteInfoTag(hStream, path.c_str()), kEncoderOk);
+
+        const Mp3Facts facts = InspectMp3(path.string());
+        ASSERT_TRUE(facts.opened);
+        EXPECT_EQ(facts.rate, static_cast<long>(c.nExpectedRate));
+        EXPECT_TRUE(facts.infoTagFirst);
+        EXPECT_EQ(facts.tagId, "Xing");
+        EXPECT_EQ(facts.lameVbrMethod, 4);
+        EXPECT_TRUE(facts.tagHasSeekTable);
+        EXPECT_EQ(facts.tagFrames, facts.frameBitrates.size());
+        EXPECT_EQ(facts.tagBytes, fs::file_size(path));
+        const uint32_t nMaxKbps = c.nMaxKbps != 0 ? c.nMaxKbps : 320;
+        for (const int nFrameKbps : facts.frameBitrates) {
+            EXPECT_GE(nFrameKbps, static_cast<int>(c.nMinKbps));
+            EXPECT_LE(nFrameKbps, static_cast<int>(nMaxKbps));
+        }
+        if (c.nExpectedRate == 44100)
+            EXPECT_EQ(facts.samplesPerChannel, nFrames);
+        else
+            EXPECT_NEAR(facts.samplesPerChannel, nFrames / 2.0, 576);
+        sizes.push_back(fs::file_size(path));
+    }
+    // Lower V levels spend more bytes on the same sound.
+    EXPECT_GT(sizes[0], sizes[1]);
+    EXPECT_GT(sizes[1], sizes[3]);
+}
+
 TEST_F(LameEncTest, TagsAreKeptPerHandleAfterCloseAndForTheLastClosedStream)
 {
     struct Stream
@@ -279,28 +337,67 @@ TEST_F(LameEncTest, RejectsRecordsAndValuesItDoesNotSupport)
          kEncoderBadParameter},
         {"mode 2", [](EncoderConfig& c) { c.mode = 2; }, kEncoderBadParameter},
         {"mode -1", [](EncoderConfig& c) { c.mode = -1; }, kEncoderBadParameter},
-        {"VBR", [](EncoderConfig& c) { c.enableVbr = 1; }, kEncoderBadParameter},
         {"preset", [](EncoderConfig& c) { c.preset = 1001; }, kEncoderBadParameter},
         {"quality 10", [](EncoderConfig& c) { c.quality = EncoderQualityWord(10); }, kEncoderBadParameter},
         {"emphasis", [](EncoderConfig& c) { c.emphasis = 4; }, kEncoderBadParameter},
+    };
+    const auto expectRefused = [](const EncoderConfig& config, uint32_t nExpected) {
+        uint32_t nChunk = 7, nOutput = 7;
+        EncoderStream hStream = 7;
+        EXPECT_EQ(InitStream(config, nChunk, nOutput, hStream), nExpected);
+        EXPECT_EQ(hStream, 7u);  // outputs untouched
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszWhat);
         EncoderConfig config = MakeConfig(44100, kEncoderModeStereo, 128);
         c.fnSpoil(config);
-        uint32_t nChunk = 7, nOutput = 7;
-        EncoderStream hStream = 7;
-        EXPECT_EQ(InitStream(config, nChunk, nOutput, hStream), c.nExpected);
-        EXPECT_EQ(hStream, 7u);  // outputs untouched
+        expectRefused(config, c.nExpected);
     }
 
-    // A quality word that fails its check means the default quality.
-    EncoderConfig config = MakeConfig(44100, kEncoderModeStereo, 128);
-    config.quality = 0;
-    uint32_t nChunk = 0, nOutput = 0;
-    EncoderStream hStream = 0;
-    ASSERT_EQ(InitStream(config, nChunk, nOutput, hStream), kEncoderOk);
-    EXPECT_EQ(beCloseStream(hStream), kEncoderOk);
+    // VBR: only the default method, levels 0 to 9, bounds that are bitrates and in order.
+    const struct
+    {
+        int32_t nMethod, nLevel;
+        uint32_t nMinKbps, nMaxKbps;
+    } kVbrCases[] = {{1, 2, 0, 0}, {0, 10, 0, 0}, {0, -1, 0, 0}, {0, 2, 0, 33}, {0, 2, 33, 0}, {0, 2, 192, 128}};
+    for (const auto& c : kVbrCases) {
+        SCOPED_TRACE(testing::Message() << "method " << c.nMethod << " V" << c.nLevel << " " << c.nMinKbps << "-"
+                                        << c.nMaxKbps);
+        EncoderConfig config = MakeConfig(44100, kEncoderModeStereo, c.nMinKbps);
+        config.enableVbr = 1;
+        config.vbrMethod = c.nMethod;
+        config.vbrQuality = c.nLevel;
+        config.maxBitrate = c.nMaxKbps;
+        expectRefused(config, kEncoderBadParameter);
+    }
+}
+
+// The quality word reaches libmp3lame, as the tag's quality field shows
+// (100 - 10 x 4 - quality under CBR); a word that fails its check means
+// libmp3lame's default quality, 3.
+TEST_F(LameEncTest, QualityWordReachesTheEncoder)
+{
+    const struct
+    {
+        uint16_t nWord;
+        int nTagQuality;
+    } kCases[] = {{EncoderQualityWord(9), 51}, {EncoderQualityWord(2), 58}, {EncoderQualityWord(0), 60}, {0, 57}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.nWord);
+        EncoderConfig config = MakeConfig(44100, kEncoderModeStereo, 192);
+        config.quality = c.nWord;
+        uint32_t nChunk = 0, nOutput = 0;
+        EncoderStream hStream = 0;
+        ASSERT_EQ(InitStream(config, nChunk, nOutput, hStream), kEncoderOk);
+        const fs::path path = m_dir / "quality.mp3";
+        EncodeSine(hStream, 44100, 2, nChunk, nOutput, 44100 / 4, path);
+        ASSERT_EQ(beCloseStream(hStream), kEncoderOk);
+        ASSERT_EQ(beWriteInfoTag(hStream, path.c_str()), kEncoderOk);
+        const Mp3Facts facts = InspectMp3(path.string());
+        EXPECT_EQ(facts.tagId, "Info");
+        EXPECT_EQ(facts.lameVbrMethod, 1);
+        EXPECT_EQ(facts.tagQuality, c.nTagQuality);
+    }
 }
 
 TEST_F(LameEncTest, RejectsNullPointersBadHandlesAndOversizedChunks)

@@ -57,6 +57,7 @@ struct SummaryCase
 {
     int16_t bitrateIndex, channelMode, frequencyIndex;
     const char* text;
+    int16_t vbrQuality = -1;
 };
 
 class Summary : public ::testing::TestWithParam<SummaryCase>
@@ -69,6 +70,7 @@ TEST_P(Summary, ReadsAsTheStatusBarShowsIt)
     g_settings.bitrateIndex = GetParam().bitrateIndex;
     g_settings.channelMode = GetParam().channelMode;
     g_settings.frequencyIndex = GetParam().frequencyIndex;
+    g_settings.vbrQuality = GetParam().vbrQuality;
     std::string strReceived = "(nothing)";
     SetSettingsSummaryReceiver([&](const std::string& strText) { strReceived = strText; });
 
@@ -85,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SummaryCase{16, 2, 8, "  MP3:  CBR 320 kbps; 44100 Hz; Stereo;"},
                       SummaryCase{7, 3, 2, "  MP3:  CBR  64 kbps; 11025 Hz;"},
                       SummaryCase{17, 0, 9, "  MP3:  CBR 128 kbps; Automatic Frequency; Automatic Channel;"},
-                      SummaryCase{-1, 2, -1, "  MP3:  CBR 128 kbps; Automatic Frequency; Stereo;"}));
+                      SummaryCase{-1, 2, -1, "  MP3:  CBR 128 kbps; Automatic Frequency; Stereo;"},
+                      // Under VBR the bitrate index does not count.
+                      SummaryCase{16, 0, 0, "  MP3:  VBR V2; Automatic Frequency; Automatic Channel;", 2},
+                      SummaryCase{0, 1, 8, "  MP3:  VBR V0; 44100 Hz; Mono;", 0}));
 
 TEST(Bitrate, EveryTableIndexGivesItsEntry)
 {

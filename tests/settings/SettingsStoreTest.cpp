@@ -25,7 +25,8 @@ TEST_F(SettingsTest, FirstStartCreatesAnEmptyFileAndKeepsTheDefaults)
 
     ASSERT_EQ(SaveSettings(), 1);
     EXPECT_EQ(NonBlankLines(ConfigFile()), "[OUTPUT]\nDesDir=" + m_home.Path().string() +
-                                               "/Music/\n[MP3]\nLameBits=11\nLameChannel=0\nFreq=0\nCopyTags=1\n");
+                                               "/Music/\n[MP3]\nLameBits=11\nLameChannel=0\nFreq=0\nCopyTags=1\n"
+                                               "VBR=-1\nQuality=9\nFilter=1\nSplitImages=0\nReplayGain=1\n");
 }
 
 TEST_F(SettingsTest, StartUpLoadsAnExistingFile)
@@ -180,15 +181,16 @@ TEST_F(SettingsTest, LongDesDirIsCutTo1023Characters)
 TEST_F(SettingsTest, SaveKeepsWhatElseTheFileHolds)
 {
     fs::create_directories(SettingsFolder());
-    WriteText(ConfigFile(), "; kept comment\n[Window]\nWidth=640\n\n[MP3]\nLameBits=3\nVbr=1\n");
+    WriteText(ConfigFile(), "; kept comment\n[Window]\nWidth=640\n\n[MP3]\nLameBits=3\nPreset=insane\n");
     InitSettingsStore();
     g_settings.bitrateIndex = 14;
     g_settings.outputFolder = "/out/";
 
     ASSERT_EQ(SaveSettings(), 1);
 
-    EXPECT_EQ(NonBlankLines(ConfigFile()), "; kept comment\n[Window]\nWidth=640\n[MP3]\nLameBits=14\nVbr=1\n"
-                                           "LameChannel=0\nFreq=0\nCopyTags=1\n[OUTPUT]\nDesDir=/out/\n");
+    EXPECT_EQ(NonBlankLines(ConfigFile()), "; kept comment\n[Window]\nWidth=640\n[MP3]\nLameBits=14\nPreset=insane\n"
+                                           "LameChannel=0\nFreq=0\nCopyTags=1\nVBR=-1\nQuality=9\nFilter="
+                                           "1\nSplitImages=0\nReplayGain=1\n[OUTPUT]\nDesDir=/out/\n");
 }
 
 TEST_F(SettingsTest, CopyTagsIsOnUnlessTheFileSaysZero)
@@ -220,6 +222,69 @@ TEST_F(SettingsTest, CopyTagsIsOnUnlessTheFileSaysZero)
         g_settings.copyTags = !bCopyTags;
         ASSERT_EQ(LoadSettings(), 1);
         EXPECT_EQ(g_settings.copyTags, bCopyTags);
+    }
+}
+
+// The sound choices and the two switches: a missing, out-of-range or
+// unreadable value reads as the default, which is the described sound.
+TEST_F(SettingsTest, SoundChoicesOutsideTheirRangeReadAsTheDefault)
+{
+    const struct
+    {
+        const char* pszFile;
+        int16_t vbrQuality, encoderQuality;
+        bool speechFilter, splitImages, replayGain;
+    } kCases[] = {
+        {"", -1, 9, true, false, true},
+        {"[MP3]\nVBR=0\nQuality=0\nFilter=0\nSplitImages=1\nReplayGain=0\n", 0, 0, false, true, false},
+        {"[MP3]\nVBR=9\nQuality=2\n", 9, 2, true, false, true},
+        {"[MP3]\nVBR=10\nQuality=10\nFilter=2\nSplitImages=2\nReplayGain=-1\n", -1, 9, true, false, true},
+        {"[MP3]\nVBR=-2\nQuality=-1\nFilter=-1\nSplitImages=-1\nReplayGain=2\n", -1, 9, true, false, true},
+        // The integer reader's rules: digits first, no digits gives 0.
+        {"[MP3]\nVBR=2abc\nQuality=off\nFilter=none\n", 2, 0, false, false, true},
+        {"[MP3]\nVBR=4294967298\n", 2, 9, true, false, true},
+    };
+    fs::create_directories(SettingsFolder());
+    g_settings.settingsFolder = SettingsFolder().string();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszFile);
+        g_settings.vbrQuality = 5;
+        g_settings.encoderQuality = 5;
+        g_settings.speechFilter = !c.speechFilter;
+        g_settings.splitImages = !c.splitImages;
+        g_settings.replayGain = !c.replayGain;
+        WriteText(ConfigFile(), c.pszFile);
+        ASSERT_EQ(LoadSettings(), 1);
+        EXPECT_EQ(g_settings.vbrQuality, c.vbrQuality);
+        EXPECT_EQ(g_settings.encoderQuality, c.encoderQuality);
+        EXPECT_EQ(g_settings.speechFilter, c.speechFilter);
+        EXPECT_EQ(g_settings.splitImages, c.splitImages);
+        EXPECT_EQ(g_settings.replayGain, c.replayGain);
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(SettingsTest, SoundChoicesSurviveSaveAndLoad)
+{
+    InitSettingsStore();
+    for (const int16_t nVbr : {-1, 0, 2, 9}) {
+        SCOPED_TRACE(nVbr);
+        g_settings.vbrQuality = nVbr;
+        g_settings.encoderQuality = static_cast<int16_t>(nVbr < 0 ? 0 : 9 - nVbr);
+        g_settings.speechFilter = nVbr < 0;
+        g_settings.splitImages = nVbr >= 0;
+        g_settings.replayGain = nVbr != 2;
+        ASSERT_EQ(SaveSettings(), 1);
+
+        const ConversionSettings saved = g_settings;
+        g_settings = ConversionSettings{};
+        g_settings.settingsFolder = saved.settingsFolder;
+        ASSERT_EQ(LoadSettings(), 1);
+        EXPECT_EQ(g_settings.vbrQuality, saved.vbrQuality);
+        EXPECT_EQ(g_settings.encoderQuality, saved.encoderQuality);
+        EXPECT_EQ(g_settings.speechFilter, saved.speechFilter);
+        EXPECT_EQ(g_settings.splitImages, saved.splitImages);
+        EXPECT_EQ(g_settings.replayGain, saved.replayGain);
     }
 }
 
@@ -325,7 +390,8 @@ TEST_F(SettingsTest, WritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace)
     ASSERT_TRUE(WIFEXITED(nStatus));
     EXPECT_EQ(WEXITSTATUS(nStatus), 10) << "10: saved, no message box";
     EXPECT_EQ(NonBlankLines(ConfigFile()),
-              "[OUTPUT]\nDesDir=/music/\n[MP3]\nLameBits=9\nLameChannel=0\nFreq=0\nCopyTags=1\n");
+              "[OUTPUT]\nDesDir=/music/\n[MP3]\nLameBits=9\nLameChannel=0\nFreq=0\nCopyTags=1\n"
+              "VBR=-1\nQuality=9\nFilter=1\nSplitImages=0\nReplayGain=1\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(SettingsFolder()), fs::directory_iterator()), 1);
 }
 

@@ -65,14 +65,28 @@ void ReadFirstFrameTag(const std::string& strPath, Mp3Facts& facts)
     const std::string strId(bytes.begin() + nTag, bytes.begin() + nTag + 4);
     if (strId != "Info" && strId != "Xing")
         return;
+    facts.tagId = strId;
     const uint32_t nFlags = BigEndian32(&bytes[nTag + 4]);
     size_t nField = nTag + 8;
     if (nFlags & 1) {
         facts.tagFrames = BigEndian32(&bytes[nField]);
         nField += 4;
     }
-    if (nFlags & 2)
+    if (nFlags & 2) {
         facts.tagBytes = BigEndian32(&bytes[nField]);
+        nField += 4;
+    }
+    if (nFlags & 4) {
+        facts.tagHasSeekTable = true;
+        nField += 100;
+    }
+    if (nFlags & 8) {
+        facts.tagQuality = static_cast<int>(BigEndian32(&bytes[nField]));
+        nField += 4;
+    }
+    // The LAME extension: a 9-byte version string, then revision and method.
+    if (bytes.size() > nField + 9 && std::string(bytes.begin() + nField, bytes.begin() + nField + 4) == "LAME")
+        facts.lameVbrMethod = bytes[nField + 9] & 0x0F;
     const std::string strFrame(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 400));
     facts.infoTagFirst = strFrame.find("LAME") != std::string::npos && facts.tagFrames > 0 && facts.tagBytes > 0;
 }

@@ -19,6 +19,10 @@ struct Mp3Facts
     bool infoTagFirst = false;
     uint32_t tagFrames = 0;
     uint32_t tagBytes = 0;
+    std::string tagId;  // "Info" (constant bitrate) or "Xing" (variable)
+    bool tagHasSeekTable = false;
+    int tagQuality = -1;     // LAME writes 100 - 10 x VBR level - quality; the level is 4 under CBR
+    int lameVbrMethod = -1;  // the LAME extension's method: 1 constant bitrate, 4 LAME's default VBR
 };
 
 Mp3Facts InspectMp3(const std::string& strPath);

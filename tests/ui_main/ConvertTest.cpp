@@ -114,6 +114,42 @@ TEST_F(MainWindowTest, ConvertSelectedAndConvertAllBuildTheTasksAndWriteMp3Files
     EXPECT_EQ(Dlg().Totals().fileCount, 3);
 }
 
+// The window converts with the sound choices Config.ini holds when it opens.
+TEST_F(MainWindowTest, ConversionsFollowTheSoundChoicesOfConfigIni)
+{
+    const fs::path settings = m_pHome->MakeDir(".config/Kestrune") / "Config.ini";
+    const struct
+    {
+        const char* pszIni;
+        const char* pszTag;
+        int nTagQuality;  // -1: not checked
+    } kCases[] = {
+        {"[MP3]\nQuality=2\nFilter=0\n", "Info", 58},
+        {"[MP3]\nVBR=2\n", "Xing", -1},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszIni);
+        std::ofstream(settings) << c.pszIni;
+        OpenWindow();
+        const std::string strMp3 = g_settings.outputFolder + "tone.mp3";
+        fs::remove(strMp3);
+        Load({WriteFlac("tone.flac", 44100, 2, 16, 44100)});
+        CProgressWatcher watcher;
+        watcher.Arm();
+        PressKey(Qt::Key_F3);
+        ASSERT_EQ(watcher.m_nRuns, 1);
+        EXPECT_TRUE(watcher.m_bFinished);
+
+        const Mp3Facts facts = InspectMp3(strMp3);
+        ASSERT_TRUE(facts.opened);
+        EXPECT_EQ(facts.tagId, c.pszTag);
+        if (c.nTagQuality >= 0) {
+            EXPECT_EQ(facts.tagQuality, c.nTagQuality);
+        }
+        CloseWindow();
+    }
+}
+
 TEST_F(MainWindowTest, NothingToConvertOpensNoProgressWindow)
 {
     OpenWindow();

@@ -6,12 +6,15 @@
 #include <fstream>
 
 #include "filelist/AudioFileInfo.h"
+#include "settings/ConversionSettings.h"
 #include "tests/support/FlacFixture.h"
 #include "tests/support_qt/QtTestApp.h"
 
 void MainWindowTest::SetUp()
 {
     TestApplication();
+    // Every test starts as a fresh process would, whatever the last one chose.
+    g_settings = ConversionSettings{};
     m_pHome = std::make_unique<CTempHome>();
     m_pBoxes = std::make_unique<CScriptedMessageBoxes>();
     m_fnPreviousExit = CVESKDlg::SetProcessExit([this](int nCode) { m_exitCodes.push_back(nCode); });

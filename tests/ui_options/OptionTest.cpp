@@ -312,6 +312,132 @@ TEST_F(OptionTest, CopyTagsBoxRoundTripsThroughConfigIniAndReset)
     EXPECT_TRUE(g_settings.copyTags);
 }
 
+// The sound choices and the two switches beside them, as the dialog shows them.
+struct ShownChoices
+{
+    int bitrateMode, vbrQuality, encoderQuality;
+    bool bitrateEnabled, vbrQualityEnabled;
+    bool speechFilter, splitImages, replayGain;
+
+    static ShownChoices Of(const COption& dlg)
+    {
+        const auto checked = [&](int nId) { return dlg.GetDlgItemAs<QCheckBox>(nId)->isChecked(); };
+        return {Combo(dlg, IDC_BITRATE_MODE).currentIndex(),
+                Combo(dlg, IDC_VBR_QUALITY).currentIndex(),
+                Combo(dlg, IDC_ENCODER_QUALITY).currentIndex(),
+                Combo(dlg, IDC_BITRATE).isEnabled(),
+                Combo(dlg, IDC_VBR_QUALITY).isEnabled(),
+                checked(IDC_SPEECH_FILTER),
+                checked(IDC_SPLIT_IMAGES),
+                checked(IDC_REPLAY_GAIN)};
+    }
+    bool operator==(const ShownChoices&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ShownChoices& c)
+{
+    return out << "mode " << c.bitrateMode << " V" << c.vbrQuality << " q" << c.encoderQuality << " bitrate box "
+               << c.bitrateEnabled << " V box " << c.vbrQualityEnabled << " speech " << c.speechFilter << " split "
+               << c.splitImages << " gain " << c.replayGain;
+}
+
+// Constant bitrate, V2 offered but disabled, quality 9, speech filter on,
+// no splitting, ReplayGain on.
+const ShownChoices kDefaultChoices{0, 2, 9, true, false, true, false, true};
+
+TEST_F(OptionTest, SoundChoicesRoundTripThroughConfigIniAndReset)
+{
+    ShownChoices shownAtFirst{};
+    ShownChoices shownUnderVbr{};
+    RunOptions([&](COption& dlg) {
+        shownAtFirst = ShownChoices::Of(dlg);
+        Combo(dlg, IDC_BITRATE_MODE).setCurrentIndex(1);
+        shownUnderVbr = ShownChoices::Of(dlg);
+        Combo(dlg, IDC_VBR_QUALITY).setCurrentIndex(0);
+        Combo(dlg, IDC_ENCODER_QUALITY).setCurrentIndex(2);
+        for (const int nId : {IDC_SPEECH_FILTER, IDC_SPLIT_IMAGES, IDC_REPLAY_GAIN})
+            dlg.GetDlgItemAs<QCheckBox>(nId)->click();
+        Click(dlg, IDC_OK);
+    });
+    EXPECT_EQ(shownAtFirst, kDefaultChoices);
+    // Under VBR the bitrate box is off and the V level on.
+    EXPECT_FALSE(shownUnderVbr.bitrateEnabled);
+    EXPECT_TRUE(shownUnderVbr.vbrQualityEnabled);
+    EXPECT_EQ(g_settings.vbrQuality, 0);
+    EXPECT_EQ(g_settings.encoderQuality, 2);
+    EXPECT_FALSE(g_settings.speechFilter);
+    EXPECT_TRUE(g_settings.splitImages);
+    EXPECT_FALSE(g_settings.replayGain);
+    EXPECT_EQ(g_settings.bitrateIndex, 11) << "the bitrate box keeps its value for a return to CBR";
+
+    // Through Config.ini and back into a new dialog.
+    ASSERT_EQ(SaveSettings(), 1);
+    g_settings = ConversionSettings{};
+    InitSettingsStore();
+    m_boxes.PushAnswer(IDYES);
+    ShownChoices shownFromFile{};
+    ShownChoices shownAfterReset{};
+    RunOptions([&](COption& dlg) {
+        shownFromFile = ShownChoices::Of(dlg);
+        Click(dlg, IDC_RESET);
+        shownAfterReset = ShownChoices::Of(dlg);
+        Click(dlg, IDC_CANCEL);
+    });
+    EXPECT_EQ(shownFromFile, (ShownChoices{1, 0, 2, false, true, false, true, false}));
+    EXPECT_EQ(shownAfterReset, kDefaultChoices);
+    const ConversionSettings defaults;
+    EXPECT_EQ(g_settings.vbrQuality, defaults.vbrQuality);
+    EXPECT_EQ(g_settings.encoderQuality, defaults.encoderQuality);
+    EXPECT_EQ(g_settings.speechFilter, defaults.speechFilter);
+    EXPECT_EQ(g_settings.splitImages, defaults.splitImages);
+    EXPECT_EQ(g_settings.replayGain, defaults.replayGain);
+
+    // Back to constant bitrate: the V level is dropped, the bitrate box counts again.
+    g_settings.vbrQuality = 5;
+    RunOptions([&](COption& dlg) {
+        EXPECT_EQ(Combo(dlg, IDC_VBR_QUALITY).currentIndex(), 5);
+        Combo(dlg, IDC_BITRATE_MODE).setCurrentIndex(0);
+        EXPECT_TRUE(Combo(dlg, IDC_BITRATE).isEnabled());
+        EXPECT_FALSE(Combo(dlg, IDC_VBR_QUALITY).isEnabled());
+        Combo(dlg, IDC_BITRATE).setCurrentIndex(16);
+        Click(dlg, IDC_OK);
+    });
+    EXPECT_EQ(g_settings.vbrQuality, kVbrOff);
+    EXPECT_EQ(g_settings.bitrateIndex, 16);
+}
+
+TEST_F(OptionTest, NewChoicesExplainThemselvesAndTabInLayoutOrder)
+{
+    RunOptions([](COption& dlg) {
+        EXPECT_EQ(Combo(dlg, IDC_VBR_QUALITY).itemText(2), " V2: about 190 kbit/s, transparent for most music");
+        for (const int nId : {IDC_BITRATE_MODE, IDC_VBR_QUALITY, IDC_ENCODER_QUALITY, IDC_SPEECH_FILTER,
+                              IDC_SPLIT_IMAGES, IDC_REPLAY_GAIN})
+            EXPECT_FALSE(dlg.GetDlgItem(nId)->toolTip().isEmpty()) << nId;
+
+        // Left column top to bottom, then the new column, then the buttons.
+        const std::vector<QWidget*> expected = {
+            dlg.GetDlgItem(IDC_OK),           dlg.GetDlgItem(IDC_BROWSE),          dlg.GetDlgItem(IDC_COPY_TAGS),
+            dlg.GetDlgItem(IDC_SPLIT_IMAGES), dlg.GetDlgItem(IDC_REPLAY_GAIN),     dlg.GetDlgItem(IDC_FREQUENCY),
+            dlg.GetDlgItem(IDC_CHANNEL_MODE), dlg.GetDlgItem(IDC_BITRATE),         dlg.GetDlgItem(IDC_BITRATE_MODE),
+            dlg.GetDlgItem(IDC_VBR_QUALITY),  dlg.GetDlgItem(IDC_ENCODER_QUALITY), dlg.GetDlgItem(IDC_SPEECH_FILTER),
+            dlg.GetDlgItem(IDC_RESET),        dlg.GetDlgItem(IDC_CANCEL)};
+        std::vector<QWidget*> chain;
+        QWidget* pWidget = expected.front();
+        do {
+            if (pWidget->focusPolicy() & Qt::TabFocus && pWidget->parentWidget() == &dlg)
+                chain.push_back(pWidget);
+            pWidget = pWidget->nextInFocusChain();
+        } while (pWidget != expected.front());
+        EXPECT_EQ(chain, expected);
+
+        // Every control of the dialog lies inside it, the new ones clear of the old.
+        const QRect client = dlg.rect();
+        for (QWidget* pChild : dlg.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(client.contains(pChild->geometry())) << pChild->metaObject()->className();
+        Click(dlg, IDC_CANCEL);
+    });
+}
+
 class OptionResetTest : public OptionTest
 {
 protected:
