@@ -8,7 +8,6 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QToolBar>
 #include <cstdio>
 #include <cstdlib>
