@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/BatchRunner.h"
 
-#include <cerrno>
-#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <set>
 
 #include "batch/DestinationClaim.h"
 #include "batch/ProgressText.h"
+#include "batch/Publisher.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
 #include "platform/Tick.h"
@@ -26,6 +28,17 @@ std::string FolderOf(const std::string& strPath)
 {
     const size_t nSlash = strPath.rfind('/');
     return nSlash == std::string::npos ? std::string() : strPath.substr(0, nSlash);
+}
+
+// Once per folder and process: leftovers of earlier runs are older than this process.
+void SweepStaleTemporariesOnce(const std::string& strFolder)
+{
+    static const std::time_t tProcessStart = std::time(nullptr);
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (swept.insert(strFolder).second)
+        SweepStaleTemporaries(strFolder.empty() ? "." : strFolder, tProcessStart);
 }
 
 }  // namespace
@@ -128,12 +141,34 @@ bool CBatchRunner::MakeDestinationFolder(const std::string& strDest)
     return false;
 }
 
-void CBatchRunner::RemoveUnfinishedDestination(const std::string& strPath)
+bool CBatchRunner::PublishMp3(CPendingFile& pending, const std::string& strSource, const std::string& strFinal)
 {
-    if (RemoveFile(strPath))
-        PostLog(LOG_INFO, "Removed the unfinished file %s.", strPath.c_str());
-    else if (errno != ENOENT)
-        PostLog(LOG_ERROR, "Cannot remove the unfinished file %s: %s", strPath.c_str(), std::strerror(errno));
+    std::string strReason;
+    const int64_t nAudioBytes = pending.CurrentSize(strReason);
+    if (nAudioBytes < 0) {
+        StopWithError("The MP3 %s is lost: %s.", strFinal.c_str(), strReason.c_str());
+        return false;
+    }
+    if (g_settings.copyTags) {
+        // A tag that cannot be written is only a warning while the MP3 stays whole; publishing checks that.
+        const TagCopyResult tags = CopyTags(strSource, pending.Path());
+        if (tags.outcome == TagCopyOutcome::Failed)
+            PostLog(LOG_WARNING, "Tags and cover art not copied to %s: %s.", strFinal.c_str(), tags.reason.c_str());
+    }
+    const PublishResult published = pending.Publish(strFinal, static_cast<uint64_t>(nAudioBytes), !m_bSkipTakenNames);
+    switch (published.outcome) {
+    case PublishOutcome::Published:
+        if (published.strPath != strFinal)
+            PostLog(LOG_INFO, "%s was taken meanwhile: the MP3 is %s.", strFinal.c_str(), published.strPath.c_str());
+        return true;
+    case PublishOutcome::NameTaken:
+        PostLog(LOG_INFO, "Skipped %s: %s exists.", strSource.c_str(), strFinal.c_str());
+        ++m_nSkipped;
+        return false;
+    case PublishOutcome::Failed: break;
+    }
+    StopWithError("Cannot save %s: %s.", strFinal.c_str(), published.strReason.c_str());
+    return false;
 }
 
 bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
@@ -142,14 +177,31 @@ bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
     auto pWork = std::make_unique<CConversionTask>(task);
     if (!MakeDestinationFolder(pWork->m_strDest))
         return false;
-    const DestinationClaim claim = ClaimDestination(pWork->m_strDest);
-    pWork->m_strDest = claim.strPath;
+    SweepStaleTemporariesOnce(FolderOf(pWork->m_strDest));
+    const std::string strSource = pWork->m_strSource;
+    if (m_bSkipTakenNames && PathExists(pWork->m_strDest)) {
+        PostLog(LOG_INFO, "Skipped %s: %s exists.", strSource.c_str(), pWork->m_strDest.c_str());
+        ++m_nSkipped;
+        return true;
+    }
+    const std::string strFinal = m_bSkipTakenNames ? pWork->m_strDest : FirstFreePath(pWork->m_strDest);
 
-    SetDlgItemText(IDC_SOURCE, pWork->m_strSource);
-    SetDlgItemText(IDC_DESTINATION, pWork->m_strDest);
+    SetDlgItemText(IDC_SOURCE, strSource);
+    SetDlgItemText(IDC_DESTINATION, strFinal);
     PostLog(LOG_INFO, "Start a new converting task.");
-    PostLog(LOG_INFO, "Source:  %s.", pWork->m_strSource.c_str());
-    PostLog(LOG_INFO, "Destination: %s.", pWork->m_strDest.c_str());
+    PostLog(LOG_INFO, "Source:  %s.", strSource.c_str());
+    PostLog(LOG_INFO, "Destination: %s.", strFinal.c_str());
+
+    // The MP3 gets its name only once it is whole: a crash leaves only a hidden temporary file.
+    std::string strReason;
+    const std::unique_ptr<CPendingFile> pPending = CPendingFile::Create(strFinal, strReason);
+    if (!pPending) {
+        StopWithError("Error creating file %s: %s", strFinal.c_str(), strReason.c_str());
+        PostLog(LOG_ERROR, "Converting status: ERROR.");
+        return true;
+    }
+    OnPendingFile(pPending->Path());
+    pWork->m_strDest = pPending->Path();
 
     m_nCurrentDone.store(0, std::memory_order_release);
     m_fCurrentSeconds.store(0.0f, std::memory_order_release);
@@ -161,21 +213,12 @@ bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
         Stop();
     WaitForStages(pWork);
 
-    if (IsRunning()) {
-        if (g_settings.copyTags) {
-            // The audio is whole either way: a tag that cannot be written is only a warning.
-            const TagCopyResult tags = CopyTags(pWork->m_strSource, pWork->m_strDest);
-            if (tags.outcome == TagCopyOutcome::Failed)
-                PostLog(LOG_WARNING, "Tags and cover art not copied to %s: %s.", pWork->m_strDest.c_str(),
-                        tags.reason.c_str());
-        }
+    if (IsRunning() && PublishMp3(*pPending, strSource, strFinal)) {
         const double dSeconds = SecondsSince(dwTaskStart);
         PostLog(LOG_INFO, "Time elapsed %.2f secs, speed %.2fx.", dSeconds,
                 SpeedRatio(m_fCurrentSeconds.load(std::memory_order_acquire), dSeconds));
         PostLog(LOG_INFO, "Converting status: OK.");
-    } else {
-        if (claim.bClaimed)
-            RemoveUnfinishedDestination(claim.strPath);
+    } else if (!IsRunning()) {
         PostLog(LOG_ERROR, "Converting status: ERROR.");
     }
     return true;

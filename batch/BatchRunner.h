@@ -10,6 +10,8 @@
 // Runs a batch of conversion tasks one after another on the batch thread.
 // The progress window and the terminal front end derive from it and show
 // what it posts.
+class CPendingFile;
+
 class CBatchRunner : public CConvRunState
 {
 public:
@@ -43,10 +45,24 @@ public:
     // Set before the batch starts: 0 starts the first file at once.
     uint32_t m_dwStartPauseMs = kStartPauseMs;
 
+    // Set before the batch starts: an MP3 name found taken means the file
+    // was converted already (kestrune-batch --skip-existing), so the file is
+    // skipped, also when the name is taken while it is being converted.
+    bool m_bSkipTakenNames = false;
+    // Files skipped that way; read once the batch has ended.
+    int m_nSkipped = 0;
+
+    // True when a stage thread outlived its wait and still runs.
+    bool HasLingeringStages() const { return !m_lingeringTasks.empty(); }
+
 protected:
     // Carries the source's tags and cover art into its finished MP3; tests
     // replace it to make the copy fail.
     virtual TagCopyResult CopyTags(const std::string& strSource, const std::string& strDest);
+
+    // Told the hidden temporary file a conversion is about to write, so
+    // kestrune-batch's parent can remove it should its worker die.
+    virtual void OnPendingFile(const std::string& strPath) {}
 
 private:
     // Converts one task; false when its destination folder could not be made.
@@ -59,8 +75,9 @@ private:
     // False after stopping the batch with an error line when the stage
     // outlives its wait.
     bool WaitForStage(CThreadSlot& slot, const char* pszStage);
-    // Removes the MP3 this run created for a file that did not succeed.
-    void RemoveUnfinishedDestination(const std::string& strPath);
+    // Tags the converted file and gives it its final name; false after
+    // posting why the file failed or was skipped.
+    bool PublishMp3(CPendingFile& pending, const std::string& strSource, const std::string& strFinal);
 
     // A working copy whose stage threads outlived their wait, kept alive
     // until they end.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The MP3 encoding stage: processed samples from the task's ring into the
 // MP3 file through our encoder library, loaded at run time.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,7 +112,7 @@ public:
     {
         m_pFile.reset(std::fopen(m_task.m_strDest.c_str(), "w+b"));
         if (!m_pFile) {
-            m_run.StopWithError("Error creating file %s", m_task.m_strDest.c_str());
+            m_run.StopWithError("Error creating file %s: %s", m_task.m_strDest.c_str(), std::strerror(errno));
             return false;
         }
         const EncoderConfig config = MakeEncoderConfig(m_task);
@@ -181,11 +183,14 @@ public:
         FreeBuffers();
         // Buffered bytes reach the disk only here: a failing close is a write error.
         if (std::fclose(m_pFile.release()) != 0)
-            m_run.StopWithError("Output file write error");
-        if (m_api.pWriteInfoTag)
-            m_api.pWriteInfoTag(m_hStream, m_task.m_strDest.c_str());
-        else
-            m_api.pWriteVbrHeader(m_task.m_strDest.c_str());
+            m_run.StopWithError("Output file write error: %s", std::strerror(errno));
+        errno = 0;
+        const uint32_t nTagError = m_api.pWriteInfoTag ? m_api.pWriteInfoTag(m_hStream, m_task.m_strDest.c_str())
+                                                       : m_api.pWriteVbrHeader(m_task.m_strDest.c_str());
+        // A stream without a tag frame is no failure; a file that cannot take it is.
+        if (nTagError == kEncoderFileError)
+            m_run.StopWithError("Cannot write the Info tag of %s: %s", m_task.m_strDest.c_str(),
+                                errno != 0 ? std::strerror(errno) : "the encoder library failed");
     }
 
     void ReportProgress(bool bFinished)
@@ -236,7 +241,7 @@ private:
     void WriteOutput(uint32_t nBytes)
     {
         if (nBytes > 0 && std::fwrite(m_output.data(), 1, nBytes, m_pFile.get()) != nBytes)
-            m_run.StopWithError("Output file write error");
+            m_run.StopWithError("Output file write error: %s", std::strerror(errno));
     }
 
     void CountEncoded(uint32_t nSamples)
