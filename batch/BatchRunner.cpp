@@ -141,8 +141,15 @@ bool CBatchRunner::MakeDestinationFolder(const std::string& strDest)
     return false;
 }
 
-bool CBatchRunner::PublishMp3(CPendingFile& pending, const std::string& strSource, const std::string& strFinal)
+bool CBatchRunner::PublishMp3(CPendingFile& pending, const std::string& strSource, const std::string& strDest,
+                              int nNumber)
 {
+    const std::string strFinal = PathWithNumber(strDest, nNumber);
+    // A stream that did not tell its length may turn out to hold nothing.
+    if (m_nCurrentDone.load(std::memory_order_acquire) == 0) {
+        StopWithError("%s holds no audio.", strSource.c_str());
+        return false;
+    }
     std::string strReason;
     const int64_t nAudioBytes = pending.CurrentSize(strReason);
     if (nAudioBytes < 0) {
@@ -155,7 +162,8 @@ bool CBatchRunner::PublishMp3(CPendingFile& pending, const std::string& strSourc
         if (tags.outcome == TagCopyOutcome::Failed)
             PostLog(LOG_WARNING, "Tags and cover art not copied to %s: %s.", strFinal.c_str(), tags.reason.c_str());
     }
-    const PublishResult published = pending.Publish(strFinal, static_cast<uint64_t>(nAudioBytes), !m_bSkipTakenNames);
+    const PublishResult published =
+        pending.Publish(strDest, nNumber, static_cast<uint64_t>(nAudioBytes), !m_bSkipTakenNames);
     switch (published.outcome) {
     case PublishOutcome::Published:
         if (published.strPath != strFinal)
@@ -184,7 +192,9 @@ bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
         ++m_nSkipped;
         return true;
     }
-    const std::string strFinal = m_bSkipTakenNames ? pWork->m_strDest : FirstFreePath(pWork->m_strDest);
+    const std::string strDest = pWork->m_strDest;
+    const int nNumber = m_bSkipTakenNames ? 1 : FirstFreeNumber(strDest);
+    const std::string strFinal = PathWithNumber(strDest, nNumber);
 
     SetDlgItemText(IDC_SOURCE, strSource);
     SetDlgItemText(IDC_DESTINATION, strFinal);
@@ -213,7 +223,7 @@ bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
         Stop();
     WaitForStages(pWork);
 
-    if (IsRunning() && PublishMp3(*pPending, strSource, strFinal)) {
+    if (IsRunning() && PublishMp3(*pPending, strSource, strDest, nNumber)) {
         const double dSeconds = SecondsSince(dwTaskStart);
         PostLog(LOG_INFO, "Time elapsed %.2f secs, speed %.2fx.", dSeconds,
                 SpeedRatio(m_fCurrentSeconds.load(std::memory_order_acquire), dSeconds));

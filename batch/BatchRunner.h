@@ -77,7 +77,7 @@ private:
     bool WaitForStage(CThreadSlot& slot, const char* pszStage);
     // Tags the converted file and gives it its final name; false after
     // posting why the file failed or was skipped.
-    bool PublishMp3(CPendingFile& pending, const std::string& strSource, const std::string& strFinal);
+    bool PublishMp3(CPendingFile& pending, const std::string& strSource, const std::string& strDest, int nNumber);
 
     // A working copy whose stage threads outlived their wait, kept alive
     // until they end.

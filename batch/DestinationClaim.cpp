@@ -13,10 +13,15 @@ std::string NumberedPath(const std::string& strPath, int n)
     return StringFormat("%s (%d)%s", strPath.substr(0, nDot).c_str(), n, strPath.substr(nDot).c_str());
 }
 
-std::string FirstFreePath(const std::string& strPath)
+std::string PathWithNumber(const std::string& strPath, int n)
 {
-    std::string strCandidate = strPath;
-    for (int n = 2; PathExists(strCandidate); ++n)
-        strCandidate = NumberedPath(strPath, n);
-    return strCandidate;
+    return n == 1 ? strPath : NumberedPath(strPath, n);
+}
+
+int FirstFreeNumber(const std::string& strPath)
+{
+    int n = 1;
+    while (PathExists(PathWithNumber(strPath, n)))
+        ++n;
+    return n;
 }

@@ -5,7 +5,10 @@
 // "stem (n).ext" of a path; only a dot in the file name starts the extension.
 std::string NumberedPath(const std::string& strPath, int n);
 
-// strPath when nothing has that name, else the first of "stem (2).ext",
-// "stem (3).ext", ... that is free now. Nothing is reserved: publishing
-// claims the name for good, moving on should another file take it first.
-std::string FirstFreePath(const std::string& strPath);
+// strPath for n = 1, else NumberedPath.
+std::string PathWithNumber(const std::string& strPath, int n);
+
+// 1 when nothing has the name strPath, else the n of the first of
+// "stem (2).ext", "stem (3).ext", ... that is free now. Nothing is reserved:
+// publishing takes the name for good, moving on should another file take it first.
+int FirstFreeNumber(const std::string& strPath);

@@ -160,7 +160,8 @@ int64_t CPendingFile::CurrentSize(std::string& strReason) const
     return static_cast<int64_t>(own.st_size);
 }
 
-PublishResult CPendingFile::Publish(const std::string& strFinal, uint64_t nAudioBytes, bool bNumberTakenName)
+PublishResult CPendingFile::Publish(const std::string& strFinal, int nFirstNumber, uint64_t nAudioBytes,
+                                    bool bNumberTakenName)
 {
     PublishResult result;
     if (CurrentSize(result.strReason) < 0 || !IsWholeMp3(m_fd, nAudioBytes, result.strReason))
@@ -169,8 +170,8 @@ PublishResult CPendingFile::Publish(const std::string& strFinal, uint64_t nAudio
         result.strReason = std::strerror(errno);
         return result;
     }
-    std::string strCandidate = strFinal;
-    for (int n = 2;; ++n) {
+    for (int n = nFirstNumber;; ++n) {
+        std::string strCandidate = PathWithNumber(strFinal, n);
         if (RenameNoReplace(m_strTemp, strCandidate)) {
             m_bPublished = true;
             SyncFolderOf(strCandidate);
@@ -185,10 +186,9 @@ PublishResult CPendingFile::Publish(const std::string& strFinal, uint64_t nAudio
         }
         if (!bNumberTakenName) {
             result.outcome = PublishOutcome::NameTaken;
-            result.strPath = strFinal;
+            result.strPath = std::move(strCandidate);
             return result;
         }
-        strCandidate = NumberedPath(strFinal, n);
     }
 }
 

@@ -49,10 +49,11 @@ public:
     int64_t CurrentSize(std::string& strReason) const;
 
     // Checks that the file is a whole MP3 (nAudioBytes of frames after its
-    // ID3v2 tag, if any), flushes it to the disk and gives it strFinal with a
-    // rename that never replaces a file. A taken name moves on to
-    // "stem (n).ext" when bNumberTakenName is set, else ends as NameTaken.
-    PublishResult Publish(const std::string& strFinal, uint64_t nAudioBytes, bool bNumberTakenName);
+    // ID3v2 tag, if any), flushes it to the disk and gives it strFinal, or
+    // its "(n)" form from nFirstNumber on, with a rename that never replaces
+    // a file. A taken name moves on to the next number when bNumberTakenName
+    // is set, else ends as NameTaken.
+    PublishResult Publish(const std::string& strFinal, int nFirstNumber, uint64_t nAudioBytes, bool bNumberTakenName);
 
 private:
     CPendingFile(int fd, std::string strTemp) : m_fd(fd), m_strTemp(std::move(strTemp)) {}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliOptions.h"
 
+#include <climits>
 #include <cstdlib>
 #include <iterator>
 #include <sched.h>
@@ -86,9 +87,26 @@ const OptionNames kBitrate{"-b", "--bitrate"};
 const OptionNames kRate{"-r", "--rate"};
 const OptionNames kChannels{"-c", "--channels"};
 const OptionNames kJobs{"-j", "--jobs"};
+const OptionNames kShard{"", "--shard"};
+const OptionNames kStallTimeout{"", "--stall-timeout"};
+
+// "K/N" with 1 <= K <= N.
+std::optional<CliOptions::Shard> ShardOf(const std::string& strValue)
+{
+    const size_t nSlash = strValue.find('/');
+    long nIndex = 0;
+    long nCount = 0;
+    if (nSlash == std::string::npos || !ParseWholeNumber(strValue.substr(0, nSlash), nIndex) ||
+        !ParseWholeNumber(strValue.substr(nSlash + 1), nCount) || nCount < 1 || nCount > INT_MAX || nIndex < 1 ||
+        nIndex > nCount)
+        return std::nullopt;
+    return CliOptions::Shard{static_cast<int>(nIndex), static_cast<int>(nCount)};
+}
 
 // More workers than this only cost memory.
 constexpr long kMaxJobs = 256;
+// A day: beyond it a stuck worker is no better than one never stopped.
+constexpr long kMaxStallSeconds = 86400;
 
 }  // namespace
 
@@ -137,7 +155,7 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
             value = strArg.substr(nEquals + 1);
         }
         const OptionNames* pOption = nullptr;
-        for (const OptionNames* pCandidate : {&kOutput, &kBitrate, &kRate, &kChannels, &kJobs})
+        for (const OptionNames* pCandidate : {&kOutput, &kBitrate, &kRate, &kChannels, &kJobs, &kShard, &kStallTimeout})
             if (strName == pCandidate->pszShort || strName == pCandidate->pszLong)
                 pOption = pCandidate;
         if (!pOption) {
@@ -179,6 +197,20 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
                 return result;
             }
             options.jobs = static_cast<int>(nJobs);
+        } else if (pOption == &kShard) {
+            options.shard = ShardOf(*value);
+            if (!options.shard) {
+                result.error = StringFormat("bad shard '%s' (K/N with 1 <= K <= N)", value->c_str());
+                return result;
+            }
+        } else if (pOption == &kStallTimeout) {
+            long nSeconds = 0;
+            if (!ParseWholeNumber(*value, nSeconds) || nSeconds < 1 || nSeconds > kMaxStallSeconds) {
+                result.error =
+                    StringFormat("bad stall time-out '%s' (1 to %ld seconds)", value->c_str(), kMaxStallSeconds);
+                return result;
+            }
+            options.stallSeconds = static_cast<int>(nSeconds);
         } else {
             options.channelMode = ChannelModeOf(*value);
             if (!options.channelMode) {
@@ -215,6 +247,10 @@ std::string UsageText()
            "      --skip-existing     skip a file whose MP3 already exists\n"
            "      --stop-on-error     stop at the first file that fails\n"
            "      --no-tags           copy no tags or cover art into the MP3 files\n"
+           "      --shard K/N         convert only shard K of N (1 <= K <= N): the files\n"
+           "                          whose path below its folder hashes to K\n"
+           "      --stall-timeout S   stop a worker silent for S seconds while its file\n"
+           "                          makes no progress, failing the file (default 120)\n"
            "  -h, --help              show this text\n"
            "      --version           show the version\n"
            "\n"

@@ -54,8 +54,14 @@ private:
 inline constexpr const char* kRecordConvert = "convert";
 // Worker to parent: {kRecordLog, kind, time_t, text}; {kRecordDestination,
 // the MP3 path the file is being written to}; {kRecordProgress, samples done,
-// audio seconds done} of the current file; {kRecordDone, "1" when it succeeded}.
+// audio seconds done} of the current file; {kRecordDone, one of the kDone* texts}.
 inline constexpr const char* kRecordLog = "log";
 inline constexpr const char* kRecordDestination = "dest";
 inline constexpr const char* kRecordProgress = "progress";
 inline constexpr const char* kRecordDone = "done";
+// Worker to parent, before the done record: {kRecordRetire}, the worker ends
+// after this file (a thread of it never ended).
+inline constexpr const char* kRecordRetire = "retire";
+inline constexpr const char* kDoneConverted = "1";
+inline constexpr const char* kDoneFailed = "0";
+inline constexpr const char* kDoneSkipped = "skipped";

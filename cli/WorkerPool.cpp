@@ -66,12 +66,15 @@ struct CWorkerPool::Worker
     std::vector<Line> lines;
     uint64_t nDoneSamples = 0;
     double dDoneSeconds = 0.0;
+    uint32_t dwLastNews = 0;     // when it last told something new about its file
+    std::string strStallReason;  // why it was killed for a stall
+    bool bRetiring = false;      // it ends after its file: a new worker takes the next
 };
 
 CWorkerPool::CWorkerPool(CTerminalLog& log, RunSummary& summary, std::vector<std::string> workerArguments, int nJobs,
-                         bool bStopOnError)
+                         bool bStopOnError, uint32_t nStallMs)
     : m_log(log), m_summary(summary), m_workerArguments(std::move(workerArguments)), m_nJobs(nJobs),
-      m_bStopOnError(bStopOnError)
+      m_bStopOnError(bStopOnError), m_nStallMs(nStallMs)
 {
 }
 
@@ -131,12 +134,13 @@ bool CWorkerPool::StartWorker()
 
 void CWorkerPool::HandOut(Worker& worker)
 {
-    if (m_bStopping || m_bHandOutEnded || m_nNext >= m_files.size()) {
+    if (m_bStopping || m_bHandOutEnded || worker.bRetiring || m_nNext >= m_files.size()) {
         CloseFd(worker.fdToWorker);  // the worker ends at the end of its input
         return;
     }
     const size_t nFile = m_nNext++;
     worker.file = nFile;
+    worker.dwLastNews = GetTickCount();
     const SourceFile& source = m_files[nFile].source;
     // A worker that is gone fails this file when its end is seen.
     WriteAll(worker.fdToWorker, EncodeRecord({kRecordConvert, source.path, source.destination}));
@@ -165,7 +169,12 @@ void CWorkerPool::HandleRecord(Worker& worker, const std::vector<std::string>& r
     if (!worker.file || record.empty())
         return;
     const std::string& strKind = record[0];
-    if (strKind == kRecordLog && record.size() == 4) {
+    // A progress record that counts nothing new is no sign of life for the file.
+    if (strKind != kRecordProgress || (record.size() == 3 && record[1] != std::to_string(worker.nDoneSamples)))
+        worker.dwLastNews = GetTickCount();
+    if (strKind == kRecordRetire) {
+        worker.bRetiring = true;
+    } else if (strKind == kRecordLog && record.size() == 4) {
         worker.lines.push_back(
             {std::atoi(record[1].c_str()), static_cast<std::time_t>(std::atoll(record[2].c_str())), record[3]});
     } else if (strKind == kRecordDestination && record.size() == 2) {
@@ -174,16 +183,42 @@ void CWorkerPool::HandleRecord(Worker& worker, const std::vector<std::string>& r
         worker.nDoneSamples = std::strtoull(record[1].c_str(), nullptr, 10);
         worker.dDoneSeconds = std::strtod(record[2].c_str(), nullptr);
     } else if (strKind == kRecordDone && record.size() == 2) {
-        FinishFile(worker, record[1] == "1", {});
+        if (record[1] == kDoneSkipped)
+            SkipFile(worker);
+        else
+            FinishFile(worker, record[1] == kDoneConverted, {});
         HandOut(worker);
     }
+}
+
+void CWorkerPool::PrintLines(Worker& worker)
+{
+    for (const Worker::Line& line : worker.lines)
+        m_log.PrintLine(line.strText, line.nKind, line.tWhen);
+}
+
+void CWorkerPool::SkipFile(Worker& worker)
+{
+    PrintLines(worker);
+    ++m_summary.skipped;
+    m_nDoneSamples += m_files[*worker.file].totalSamples;
+    ++m_nFilesDone;
+    ResetFile(worker);
+}
+
+void CWorkerPool::ResetFile(Worker& worker)
+{
+    worker.file.reset();
+    worker.strDestination.clear();
+    worker.lines.clear();
+    worker.nDoneSamples = 0;
+    worker.dDoneSeconds = 0.0;
 }
 
 void CWorkerPool::FinishFile(Worker& worker, bool bConverted, const std::string& strDeathReason)
 {
     const PoolFile& file = m_files[*worker.file];
-    for (const Worker::Line& line : worker.lines)
-        m_log.PrintLine(line.strText, line.nKind, line.tWhen);
+    PrintLines(worker);
     if (!strDeathReason.empty())
         m_log.PrintLine(strDeathReason, LOG_ERROR);
 
@@ -208,11 +243,7 @@ void CWorkerPool::FinishFile(Worker& worker, bool bConverted, const std::string&
     }
     m_nDoneSamples += file.totalSamples;
     ++m_nFilesDone;
-    worker.file.reset();
-    worker.strDestination.clear();
-    worker.lines.clear();
-    worker.nDoneSamples = 0;
-    worker.dDoneSeconds = 0.0;
+    ResetFile(worker);
 }
 
 bool CWorkerPool::Reap(Worker& worker)
@@ -227,11 +258,11 @@ bool CWorkerPool::Reap(Worker& worker)
     CloseFd(worker.fdToWorker);
     if (worker.file) {
         const std::string& strPath = m_files[*worker.file].source.path;
-        std::string strReason;
-        if (WIFSIGNALED(nStatus))
+        std::string strReason = worker.strStallReason;
+        if (strReason.empty() && WIFSIGNALED(nStatus))
             strReason = StringFormat("The worker converting %s was ended by signal %s.", strPath.c_str(),
                                      SignalName(WTERMSIG(nStatus)).c_str());
-        else
+        else if (strReason.empty())
             strReason =
                 StringFormat("The worker converting %s ended with status %d.", strPath.c_str(), WEXITSTATUS(nStatus));
         FinishFile(worker, false, strReason);
@@ -246,6 +277,19 @@ void CWorkerPool::BeginStop()
     for (const auto& pWorker : m_workers) {
         CloseFd(pWorker->fdToWorker);
         ::kill(pWorker->pid, SIGTERM);
+    }
+}
+
+void CWorkerPool::StopStalledWorkers()
+{
+    for (const auto& pWorker : m_workers) {
+        Worker& worker = *pWorker;
+        if (!worker.file || !worker.strStallReason.empty() || MsSince(worker.dwLastNews) <= m_nStallMs)
+            continue;
+        // Killed, not asked: a worker this silent may not hear a request either.
+        worker.strStallReason = StringFormat("The worker converting %s made no progress for %u s and was stopped.",
+                                             m_files[*worker.file].source.path.c_str(), m_nStallMs / 1000);
+        ::kill(worker.pid, SIGKILL);
     }
 }
 
@@ -307,6 +351,8 @@ void CWorkerPool::Run(std::vector<PoolFile> files, const volatile std::sig_atomi
             else
                 ++it;
         }
+        if (!m_bStopping)
+            StopStalledWorkers();
         // A worker that died takes only its file along: another takes its place.
         for (size_t i = m_workers.size(); i < nBefore && !m_bStopping && !m_bHandOutEnded && m_nNext < m_files.size();
              ++i)
@@ -320,7 +366,7 @@ void CWorkerPool::Run(std::vector<PoolFile> files, const volatile std::sig_atomi
     // Files no worker took: handing out stopped at a failure, or no worker could start.
     for (; m_nNext < m_files.size(); ++m_nNext) {
         if (m_bHandOutEnded)
-            ++m_summary.notStarted;
+            m_summary.notStarted.push_back(m_files[m_nNext].source.path);
         else
             m_summary.Fail(m_files[m_nNext].source.path, "no worker process could be started");
     }

@@ -28,8 +28,10 @@ public:
     // How long stopped workers get to end before they are killed.
     static constexpr uint32_t kStopWaitMs = 5000;
 
+    // A worker that tells nothing new for nStallMs while it holds a file is
+    // killed and its file failed.
     CWorkerPool(CTerminalLog& log, RunSummary& summary, std::vector<std::string> workerArguments, int nJobs,
-                bool bStopOnError);
+                bool bStopOnError, uint32_t nStallMs);
     ~CWorkerPool();
     CWorkerPool(const CWorkerPool&) = delete;
     CWorkerPool& operator=(const CWorkerPool&) = delete;
@@ -49,8 +51,12 @@ private:
     void ReadFrom(Worker& worker);
     void HandleRecord(Worker& worker, const std::vector<std::string>& record);
     void FinishFile(Worker& worker, bool bConverted, const std::string& strDeathReason);
+    void SkipFile(Worker& worker);
+    void PrintLines(Worker& worker);
+    void ResetFile(Worker& worker);
     bool Reap(Worker& worker);
     void BeginStop();
+    void StopStalledWorkers();
     void ShowProgress();
 
     CTerminalLog& m_log;
@@ -58,6 +64,7 @@ private:
     std::vector<std::string> m_workerArguments;
     int m_nJobs;
     bool m_bStopOnError;
+    uint32_t m_nStallMs;
 
     std::vector<PoolFile> m_files;
     size_t m_nNext = 0;

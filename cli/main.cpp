@@ -12,7 +12,9 @@
 
 #include "KestruneVersion.h"
 #include "cli/CliOptions.h"
+#include "cli/DuplicateFilter.h"
 #include "cli/RunSummary.h"
+#include "cli/Shard.h"
 #include "cli/SourceProbe.h"
 #include "cli/TerminalLog.h"
 #include "cli/UserSettings.h"
@@ -51,18 +53,35 @@ void InstallInterruptHandler()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-// The files to convert: collected, checked against --skip-existing and
-// probed, in path order. What is skipped or refused is logged and counted.
+// The files to convert: collected, kept to this run's shard, freed of
+// duplicates, checked against --skip-existing and probed, in path order. What
+// is skipped or refused is logged and counted.
 std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, RunSummary& summary)
 {
-    const std::vector<SourceFile> sources = CollectSources(
+    std::vector<SourceFile> sources = CollectSources(
         options.files, g_settings.outputFolder, [&](const std::string& strFolder, const std::string& strReason) {
             log.PrintLine(StringFormat("Cannot read folder %s: %s.", strFolder.c_str(), strReason.c_str()), LOG_ERROR);
             summary.Fail(strFolder, strReason);
         });
+    if (options.shard) {
+        const size_t nAll = sources.size();
+        std::erase_if(sources, [&](const SourceFile& source) {
+            return ShardOf(source.relative, options.shard->count) != options.shard->index;
+        });
+        log.PrintLine(StringFormat("Shard %d/%d: %zu of %zu files.", options.shard->index, options.shard->count,
+                                   sources.size(), nAll),
+                      LOG_INFO);
+    }
+    CDuplicateFilter duplicates;
     std::vector<PoolFile> files;
     for (size_t i = 0; i < sources.size() && !g_bInterrupted; ++i) {
         const SourceFile& source = sources[i];
+        if (const std::optional<std::string> strEarlier = duplicates.EarlierName(source.path)) {
+            log.PrintLine(StringFormat("Skipped %s: the same file as %s.", source.path.c_str(), strEarlier->c_str()),
+                          LOG_INFO);
+            ++summary.skipped;
+            continue;
+        }
         if (options.skipExisting && PathExists(source.destination)) {
             log.PrintLine(StringFormat("Skipped %s: %s exists.", source.path.c_str(), source.destination.c_str()),
                           LOG_INFO);
@@ -75,7 +94,11 @@ std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, 
             log.PrintLine(strReason + " Skipped.", LOG_ERROR);
             summary.Fail(source.path, strReason);
             if (options.stopOnError) {
-                summary.notStarted = static_cast<int>(sources.size() - i - 1);
+                // Nothing was converted yet: every other file is left.
+                for (const PoolFile& file : files)
+                    summary.notStarted.push_back(file.source.path);
+                for (size_t j = i + 1; j < sources.size(); ++j)
+                    summary.notStarted.push_back(sources[j].path);
                 return {};
             }
             continue;
@@ -118,7 +141,8 @@ int main(int argc, char** argv)
     if (nJobs > 1)
         std::stable_sort(files.begin(), files.end(),
                          [](const PoolFile& a, const PoolFile& b) { return a.totalSamples > b.totalSamples; });
-    CWorkerPool pool(log, summary, WorkerArguments(options), nJobs, options.stopOnError);
+    CWorkerPool pool(log, summary, WorkerArguments(options), nJobs, options.stopOnError,
+                     static_cast<uint32_t>(options.stallSeconds) * 1000u);
     if (!g_bInterrupted)
         pool.Run(std::move(files), g_bInterrupted);
     if (g_bInterrupted) {
@@ -126,5 +150,5 @@ int main(int argc, char** argv)
         return kExitInterrupted;
     }
     PrintSummary(log, summary, static_cast<uint32_t>(GetTickCount() - dwStart) / 1000.0, pool.AudioSeconds());
-    return summary.failed.empty() && summary.notStarted == 0 ? 0 : kExitFailed;
+    return summary.failed.empty() && summary.notStarted.empty() ? 0 : kExitFailed;
 }

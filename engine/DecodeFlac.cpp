@@ -4,6 +4,7 @@
 
 #include "engine/ConvRunState.h"
 #include "engine/ConversionTask.h"
+#include "engine/DecodeWords.h"
 #include "platform/Tick.h"
 
 namespace {
@@ -22,6 +23,12 @@ struct DecodeContext
 {
     CConversionTask& task;
     uint64_t nDecodedFrames = 0;
+
+    // How far into the audio decoding has come, for the log.
+    double DecodedSeconds() const
+    {
+        return task.m_nInRate > 0 ? static_cast<double>(nDecodedFrames) / task.m_nInRate : 0.0;
+    }
 };
 
 // Releases what one decoding call holds, on every way out of it.
@@ -105,9 +112,10 @@ FLAC__StreamDecoderWriteStatus FlacWriteCallback(const FLAC__StreamDecoder*, con
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
-void FlacErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus nStatus, void*) noexcept
+void FlacErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus nStatus, void* pClientData) noexcept
 {
-    g_pConvProg->StopWithError("Got error callback: %s.", FLAC__StreamDecoderErrorStatusString[nStatus]);
+    const auto* pContext = static_cast<const DecodeContext*>(pClientData);
+    g_pConvProg->StopWithError("%s", DamageText(nStatus, pContext->DecodedSeconds()).c_str());
 }
 
 }  // namespace
@@ -164,7 +172,7 @@ int CConversionTask::DecodeFlac()
     }
     // An abort while libFLAC looks for the next frame still reports success.
     if (!bProcessed || nState != FLAC__STREAM_DECODER_END_OF_STREAM) {
-        g_pConvProg->StopWithError("state: %s", FLAC__StreamDecoderStateString[nState]);
+        g_pConvProg->StopWithError("%s", DecoderStopText(nState, context.DecodedSeconds()).c_str());
         return 0;
     }
     if (!FLAC__stream_decoder_finish(pDecoder)) {

@@ -56,6 +56,9 @@ int RunStage(std::atomic<int32_t>& bActive, const std::string& strFailure, const
     int nResult = 0;
     try {
         nResult = fnStage();
+    } catch (const std::exception& e) {
+        // A thread that could not start or memory that ran out: say which.
+        g_pConvProg->StopWithError("%s: %s", strFailure.c_str(), ExceptionCause(e).c_str());
     } catch (...) {
         g_pConvProg->StopWithError("%s", strFailure.c_str());
     }

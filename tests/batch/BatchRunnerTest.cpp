@@ -200,7 +200,7 @@ TEST_F(BatchRunnerTest, AFailedFileLeavesNoMp3AndNothingElseIsRemoved)
              for (size_t i = strBytes.size() / 2; i < strBytes.size() / 2 + 64; ++i)
                  strBytes[i] = static_cast<char>(strBytes[i] ^ 0x5A);
          },
-         "state: "},
+         "Decoding stopped at "},
     };
     const fs::path out = m_home.MakeDir("out");
     for (const Case& c : cases) {

@@ -19,9 +19,9 @@ TEST(DestinationClaim, TheFirstFreeNameSkipsTakenOnesAndReservesNothing)
     // A dangling link is a taken name too: nothing is ever written through it.
     fs::create_symlink(dir / "elsewhere.mp3", dir / "a (3).mp3");
 
-    EXPECT_EQ(FirstFreePath((dir / "a.mp3").string()), (dir / "a (4).mp3").string());
-    EXPECT_EQ(FirstFreePath((dir / "a.mp3").string()), (dir / "a (4).mp3").string());
-    EXPECT_EQ(FirstFreePath((dir / "b.mp3").string()), (dir / "b.mp3").string());
+    EXPECT_EQ(FirstFreeNumber((dir / "a.mp3").string()), 4);
+    EXPECT_EQ(FirstFreeNumber((dir / "a.mp3").string()), 4);
+    EXPECT_EQ(FirstFreeNumber((dir / "b.mp3").string()), 1);
     EXPECT_FALSE(fs::exists(dir / "a (4).mp3"));
     EXPECT_FALSE(fs::exists(dir / "elsewhere.mp3"));
 }
@@ -30,6 +30,8 @@ TEST(DestinationClaim, OnlyADotInTheFileNameStartsTheExtension)
 {
     EXPECT_EQ(NumberedPath("/nonexistent.dir/track", 2), "/nonexistent.dir/track (2)");
     EXPECT_EQ(NumberedPath("/nonexistent/x.tar.mp3", 7), "/nonexistent/x.tar (7).mp3");
+    EXPECT_EQ(PathWithNumber("/nonexistent/x.mp3", 1), "/nonexistent/x.mp3");
+    EXPECT_EQ(PathWithNumber("/nonexistent/x.mp3", 3), "/nonexistent/x (3).mp3");
 }
 
 }  // namespace

@@ -71,18 +71,24 @@ TEST_F(PublisherTest, AWholeFileTakesItsNameOrTheNextFreeOneAndNeverReplacesOne)
     EXPECT_EQ(NamesIn(m_dir).count("a.mp3"), 0u) << "no final name while it is written";
     std::ofstream(m_dir / "a.mp3") << "someone else's song";  // taken meanwhile
 
-    const PublishResult numbered = pFirst->Publish((m_dir / "a.mp3").string(), kAudio.size(), true);
+    const PublishResult numbered = pFirst->Publish((m_dir / "a.mp3").string(), 1, kAudio.size(), true);
     EXPECT_EQ(numbered.outcome, PublishOutcome::Published);
     EXPECT_EQ(numbered.strPath, (m_dir / "a (2).mp3").string());
     EXPECT_EQ(ReadBytes(m_dir / "a (2).mp3"), kAudio);
     EXPECT_EQ(ReadBytes(m_dir / "a.mp3"), "someone else's song");
 
+    // Numbers count from the name asked for, whichever number is tried first.
+    auto pThird = Pending("a.mp3", kAudio);
+    EXPECT_EQ(pThird->Publish((m_dir / "a.mp3").string(), 2, kAudio.size(), true).strPath,
+              (m_dir / "a (3).mp3").string());
+
     // Without numbering a taken name ends the file, which leaves nothing behind.
     auto pSecond = Pending("a.mp3", kAudio);
-    EXPECT_EQ(pSecond->Publish((m_dir / "a.mp3").string(), kAudio.size(), false).outcome, PublishOutcome::NameTaken);
+    EXPECT_EQ(pSecond->Publish((m_dir / "a.mp3").string(), 1, kAudio.size(), false).outcome, PublishOutcome::NameTaken);
     pSecond.reset();
     pFirst.reset();
-    EXPECT_EQ(NamesIn(m_dir), (std::set<std::string>{"a.mp3", "a (2).mp3"}));
+    pThird.reset();
+    EXPECT_EQ(NamesIn(m_dir), (std::set<std::string>{"a.mp3", "a (2).mp3", "a (3).mp3"}));
 }
 
 TEST_F(PublisherTest, OnlyAWholeMp3IsPublished)
@@ -101,7 +107,7 @@ TEST_F(PublisherTest, OnlyAWholeMp3IsPublished)
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.pszName);
         auto pPending = Pending("b.mp3", c.strBytes);
-        const PublishResult result = pPending->Publish((m_dir / "b.mp3").string(), kAudio.size(), true);
+        const PublishResult result = pPending->Publish((m_dir / "b.mp3").string(), 1, kAudio.size(), true);
         if (c.strReasonStart.empty()) {
             EXPECT_EQ(result.outcome, PublishOutcome::Published);
             fs::remove(m_dir / "b.mp3");
@@ -121,7 +127,7 @@ TEST_F(PublisherTest, AFileRemovedOrReplacedWhileWrittenIsLost)
     fs::remove(pRemoved->Path());
     EXPECT_EQ(pRemoved->CurrentSize(strReason), -1);
     EXPECT_EQ(strReason, "the MP3 was removed while it was written (No such file or directory)");
-    EXPECT_EQ(pRemoved->Publish((m_dir / "c.mp3").string(), kAudio.size(), true).outcome, PublishOutcome::Failed);
+    EXPECT_EQ(pRemoved->Publish((m_dir / "c.mp3").string(), 1, kAudio.size(), true).outcome, PublishOutcome::Failed);
 
     auto pReplaced = Pending("d.mp3", kAudio);
     const std::string strTemp = pReplaced->Path();
@@ -173,7 +179,7 @@ TEST_F(PublisherTest, LongNamesGetShortTemporariesThatStayApart)
     }
     EXPECT_EQ(names.size(), 3u);
     auto pPending = Pending(fs::path(strB).filename().string(), kAudio);
-    EXPECT_EQ(pPending->Publish(strB, kAudio.size(), true).strPath, strB);
+    EXPECT_EQ(pPending->Publish(strB, 1, kAudio.size(), true).strPath, strB);
 }
 
 TEST_F(PublisherTest, AClaimIsHeldByOneHolderAtATime)
