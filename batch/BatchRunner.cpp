@@ -2,6 +2,7 @@
 #include "batch/BatchRunner.h"
 
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 #include <set>
 
@@ -137,7 +138,13 @@ bool CBatchRunner::MakeDestinationFolder(const std::string& strDest)
     const std::string strFolder = FolderOf(strDest);
     if (strFolder.empty() || IsDirectory(strFolder) || CreateFolderPath(strFolder))
         return true;
-    StopWithError("Fail to create folder %s !", strFolder.c_str());
+    // CreateFolderPath tells no cause; asking the file system once more does.
+    std::error_code ec;
+    std::filesystem::create_directories(strFolder, ec);
+    if (ec)
+        StopWithError("Fail to create folder %s ! %s.", strFolder.c_str(), ec.message().c_str());
+    else
+        StopWithError("Fail to create folder %s !", strFolder.c_str());
     return false;
 }
 

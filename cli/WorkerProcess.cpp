@@ -182,8 +182,10 @@ int RunWorker(const CliOptions& options)
         } catch (const std::exception& e) {
             // No thread could be started, or memory ran out: the file fails
             // with the cause, and a fresh worker takes the next one.
+            const std::string strCause = ResourceFailureCause(e);
             WriteLog(writer, LOG_ERROR,
-                     StringFormat("Cannot convert %s: %s.", (*request)[1].c_str(), ExceptionCause(e).c_str()));
+                     StringFormat("Cannot convert %s: %s.", (*request)[1].c_str(),
+                                  strCause.empty() ? e.what() : strCause.c_str()));
             writer.Write({kRecordRetire});
             writer.Write({kRecordDone, kDoneFailed});
             ::_exit(kExitStuck);

@@ -40,11 +40,11 @@ std::string TruncateUtf8(const std::string& strText, size_t nMaxChars)
     return strText;
 }
 
-std::string ExceptionCause(const std::exception& e)
+std::string ResourceFailureCause(const std::exception& e)
 {
     if (dynamic_cast<const std::bad_alloc*>(&e))
         return std::strerror(ENOMEM);
     if (const auto* pSystem = dynamic_cast<const std::system_error*>(&e))
         return pSystem->code().message();
-    return e.what();
+    return {};
 }

@@ -12,6 +12,7 @@ std::string StringFormatV(const char* pszFormat, va_list args);
 // The first nMaxChars characters of UTF-8 text, never splitting a character.
 std::string TruncateUtf8(const std::string& strText, size_t nMaxChars);
 
-// What an exception says, in words a user reads: an allocation failure is
-// "Cannot allocate memory", a failed system call its errno text.
-std::string ExceptionCause(const std::exception& e);
+// The cause of a failed allocation ("Cannot allocate memory") or system call
+// (its errno text, "Resource temporarily unavailable" for a thread that could
+// not start) in words a user reads; empty for any other exception.
+std::string ResourceFailureCause(const std::exception& e);

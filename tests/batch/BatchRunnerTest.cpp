@@ -172,7 +172,8 @@ TEST_F(BatchRunnerTest, AFolderThatCannotBeMadeEndsTheBatchWithoutStatus)
 
     EXPECT_FALSE(m_bFinished);
     ASSERT_FALSE(m_lines.empty());
-    EXPECT_EQ(m_lines.back().text, "Fail to create folder " + (m_home.Path() / "blocker" / "sub").string() + " !");
+    EXPECT_EQ(m_lines.back().text,
+              "Fail to create folder " + (m_home.Path() / "blocker" / "sub").string() + " ! Not a directory.");
     EXPECT_EQ(CountLogged("Start a new converting task."), 0u);
     EXPECT_EQ(m_runner.m_nCurrentTask.load(), 0);
 }

@@ -638,6 +638,26 @@ TEST_F(KestruneBatchTest, ExhaustedResourcesFailFilesWithTheirCauseAndNeverHang)
     EXPECT_EQ(PendingUnder(OutDir()), 0u);
 }
 
+// Running, and not a zombie waiting for a parent that may never reap it.
+bool IsAlive(pid_t pid)
+{
+    const std::string strStat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t nEnd = strStat.rfind(')');
+    return nEnd != std::string::npos && nEnd + 2 < strStat.size() && strStat[nEnd + 2] != 'Z';
+}
+
+TEST_F(KestruneBatchTest, AWorkerWhoseParentIsGoneEnds)
+{
+    const std::string strLong = MakeFlac("long.flac", 44100, 2, 240.0);
+    const pid_t pid = Start({"-o", OutDir().string(), strLong});
+    pid_t worker = -1;
+    EXPECT_TRUE(WaitUntil([&] { return (worker = ChildHolding(pid, strLong)) > 0; }));
+    ::kill(pid, SIGKILL);
+    Finish(pid);
+    EXPECT_TRUE(WaitUntil([&] { return !IsAlive(worker); }));
+    EXPECT_TRUE(Mp3sUnder(OutDir()).empty());
+}
+
 TEST_F(KestruneBatchTest, AnMp3RemovedWhileItIsWrittenIsAFailure)
 {
     const std::string strSource = MakeFlac("gone.flac", 44100, 2, 60.0);
@@ -673,8 +693,11 @@ TEST_F(KestruneBatchTest, FilesAFolderWalkCannotTakeAreReported)
     m_prefix.clear();
     fs::permissions(lib / "closed", fs::perms::owner_all);
     EXPECT_EQ(result.exitCode, 1) << result.out;
-    EXPECT_NE(result.out.find("Failed: " + (lib / "pipe.flac").string() + ": "), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find((lib / "closed").string()), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Failed: " + (lib / "pipe.flac").string() + ": Cannot convert "), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("Failed: " + (lib / "closed").string() + ": Permission denied\n"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("Converted 1, skipped 0, failed 2."), std::string::npos) << result.out;
 }
 
 TEST_F(KestruneBatchTest, ANonNumericBitrateInTheSettingsGivesTheDefault)
