@@ -482,6 +482,8 @@ int ConvertedCount(const std::string& strLog)
 
 TEST_F(KestruneBatchTest, AnMp3ThatCannotBeSavedFailsAndNoExistingMp3IsTouched)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs as another user, which needs root";
     // A folder nobody may write, holding an earlier MP3.
     const std::string strSource = MakeFlac("ok.flac", 44100, 2, 0.5);
     fs::create_directories(OutDir());
@@ -600,6 +602,8 @@ TEST_F(KestruneBatchTest, EachFileIsConvertedOnceHoweverItIsNamedOrHoweverManyRu
 
 TEST_F(KestruneBatchTest, ExhaustedResourcesFailFilesWithTheirCauseAndNeverHang)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs as another user, which needs root";
     const std::string strFirst = MakeFlac("first.flac", 44100, 2, 0.5);
     const std::string strSecond = MakeFlac("second.flac", 44100, 2, 0.5);
     OpenHomeToAll();
@@ -680,6 +684,8 @@ TEST_F(KestruneBatchTest, AnMp3RemovedWhileItIsWrittenIsAFailure)
 
 TEST_F(KestruneBatchTest, FilesAFolderWalkCannotTakeAreReported)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs as another user, which needs root";
     const fs::path lib = m_home.Path() / "in" / "lib";
     MakeFlac("lib/good.flac", 44100, 2, 0.5);
     MakeFlac("lib/closed/inside.flac", 44100, 2, 0.5);
