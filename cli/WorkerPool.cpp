@@ -94,11 +94,12 @@ bool CWorkerPool::StartWorker()
     int toWorker[2];
     int fromWorker[2];
     if (::pipe2(toWorker, O_CLOEXEC) != 0)
-        return false;
+        return StartFailed(errno);
     if (::pipe2(fromWorker, O_CLOEXEC) != 0) {
+        const int nError = errno;
         ::close(toWorker[0]);
         ::close(toWorker[1]);
-        return false;
+        return StartFailed(nError);
     }
     std::vector<std::string> args{"kestrune-batch"};
     args.insert(args.end(), m_workerArguments.begin(), m_workerArguments.end());
@@ -120,8 +121,7 @@ bool CWorkerPool::StartWorker()
     if (nError != 0) {
         ::close(toWorker[1]);
         ::close(fromWorker[0]);
-        m_log.PrintLine(StringFormat("Cannot start a worker process: %s.", std::strerror(nError)), LOG_ERROR);
-        return false;
+        return StartFailed(nError);
     }
     auto pWorker = std::make_unique<Worker>();
     pWorker->pid = pid;
@@ -130,6 +130,13 @@ bool CWorkerPool::StartWorker()
     m_workers.push_back(std::move(pWorker));
     HandOut(*m_workers.back());
     return true;
+}
+
+bool CWorkerPool::StartFailed(int nError)
+{
+    m_strStartFailure = std::strerror(nError);
+    m_log.PrintLine(StringFormat("Cannot start a worker process: %s.", m_strStartFailure.c_str()), LOG_ERROR);
+    return false;
 }
 
 void CWorkerPool::HandOut(Worker& worker)
@@ -368,6 +375,6 @@ void CWorkerPool::Run(std::vector<PoolFile> files, const volatile std::sig_atomi
         if (m_bHandOutEnded)
             m_summary.notStarted.push_back(m_files[m_nNext].source.path);
         else
-            m_summary.Fail(m_files[m_nNext].source.path, "no worker process could be started");
+            m_summary.Fail(m_files[m_nNext].source.path, "no worker process could be started: " + m_strStartFailure);
     }
 }

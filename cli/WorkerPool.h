@@ -47,6 +47,8 @@ private:
     struct Worker;
 
     bool StartWorker();
+    // Logs why a worker could not be started; false.
+    bool StartFailed(int nError);
     void HandOut(Worker& worker);
     void ReadFrom(Worker& worker);
     void HandleRecord(Worker& worker, const std::vector<std::string>& record);
@@ -75,6 +77,7 @@ private:
     bool m_bHandOutEnded = false;  // stopped at a failure
     bool m_bStopping = false;      // interrupted
     bool m_bKilled = false;
+    std::string m_strStartFailure;  // why the last worker could not be started
     uint32_t m_dwStart = 0;
     uint32_t m_dwStopStart = 0;
     uint32_t m_dwLastProgress = 0;

@@ -608,23 +608,36 @@ TEST_F(KestruneBatchTest, ExhaustedResourcesFailFilesWithTheirCauseAndNeverHang)
     const std::string strSecond = MakeFlac("second.flac", 44100, 2, 0.5);
     OpenHomeToAll();
     fs::permissions(m_home.MakeDir("out"), fs::perms::all);
-    // Two processes for an otherwise unused user: the parent and one worker,
-    // which then cannot start a thread. LeakSanitizer would need a thread too.
-    m_prefix = {"/usr/bin/prlimit", "--nproc=2",      "--", "/usr/bin/setpriv", "--reuid=64023",
-                "--regid=64023",    "--clear-groups", "--"};
+    // Processes for an otherwise unused user: one leaves the parent without a
+    // worker; two let one worker start, which then cannot start a thread.
+    const struct
+    {
+        const char* pszLimit;
+        std::string strCause;  // after "Failed: <source>: "; "%s" stands for the source
+    } kLimits[] = {
+        {"--nproc=1", "no worker process could be started: Resource temporarily unavailable\n"},
+        {"--nproc=2", "Cannot convert %s: Resource temporarily unavailable.\n"},
+    };
+    // LeakSanitizer would need a thread of its own at the exit.
     const char* pszAsan = std::getenv("ASAN_OPTIONS");
     const std::string strOldAsan = pszAsan ? pszAsan : "";
     ::setenv("ASAN_OPTIONS", (strOldAsan + ":detect_leaks=0").c_str(), 1);
-    const RunResult result = Run({"-j", "1", "-o", OutDir().string(), strFirst, strSecond});
-    pszAsan ? ::setenv("ASAN_OPTIONS", strOldAsan.c_str(), 1) : ::unsetenv("ASAN_OPTIONS");
+    for (const auto& limit : kLimits) {
+        SCOPED_TRACE(limit.pszLimit);
+        m_prefix = {"/usr/bin/prlimit", limit.pszLimit,   "--", "/usr/bin/setpriv", "--reuid=64023",
+                    "--regid=64023",    "--clear-groups", "--"};
+        const RunResult result = Run({"-j", "1", "-o", OutDir().string(), strFirst, strSecond});
+        EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+        for (const std::string& strSource : {strFirst, strSecond}) {
+            std::string strCause = limit.strCause;
+            if (const size_t nAt = strCause.find("%s"); nAt != std::string::npos)
+                strCause.replace(nAt, 2, strSource);
+            EXPECT_NE(result.out.find("Failed: " + strSource + ": " + strCause), std::string::npos) << result.out;
+        }
+        EXPECT_TRUE(Mp3sUnder(OutDir()).empty());
+    }
     m_prefix.clear();
-    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
-    for (const std::string& strSource : {strFirst, strSecond})
-        EXPECT_NE(result.out.find("Failed: " + strSource + ": Cannot convert " + strSource +
-                                  ": Resource temporarily unavailable."),
-                  std::string::npos)
-            << result.out;
-    EXPECT_TRUE(Mp3sUnder(OutDir()).empty());
+    pszAsan ? ::setenv("ASAN_OPTIONS", strOldAsan.c_str(), 1) : ::unsetenv("ASAN_OPTIONS");
 
     // A worker that stops answering is killed after the stall time-out; the others go on.
     const std::string strLong = MakeFlac("long.flac", 44100, 2, 240.0);
