@@ -53,7 +53,7 @@ private:
 // Parent to worker: {kRecordConvert, source path, destination path}.
 inline constexpr const char* kRecordConvert = "convert";
 // Worker to parent: {kRecordLog, kind, time_t, text}; {kRecordDestination,
-// the MP3 path the file is being written to}; {kRecordProgress, samples done,
+// the hidden temporary file being written}; {kRecordProgress, samples done,
 // audio seconds done} of the current file; {kRecordDone, one of the kDone* texts}.
 inline constexpr const char* kRecordLog = "log";
 inline constexpr const char* kRecordDestination = "dest";
