@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/BatchRunner.h"
 
-#include <cerrno>
-#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+#include <set>
 
 #include "batch/DestinationClaim.h"
 #include "batch/ProgressText.h"
+#include "batch/Publisher.h"
 #include "loudness/ReplayGain.h"
 #include "platform/CoreText.h"
 #include "platform/FileSystem.h"
@@ -28,6 +31,17 @@ std::string FolderOf(const std::string& strPath)
 {
     const size_t nSlash = strPath.rfind('/');
     return nSlash == std::string::npos ? std::string() : strPath.substr(0, nSlash);
+}
+
+// Once per folder and process: leftovers of earlier runs are older than this process.
+void SweepStaleTemporariesOnce(const std::string& strFolder)
+{
+    static const std::time_t tProcessStart = std::time(nullptr);
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (swept.insert(strFolder).second)
+        SweepStaleTemporaries(strFolder.empty() ? "." : strFolder, tProcessStart);
 }
 
 }  // namespace
@@ -179,16 +193,59 @@ bool CBatchRunner::MakeDestinationFolder(const std::string& strDest)
     const std::string strFolder = FolderOf(strDest);
     if (strFolder.empty() || IsDirectory(strFolder) || CreateFolderPath(strFolder))
         return true;
-    StopWithError("Fail to create folder %s !", strFolder.c_str());
+    // CreateFolderPath tells no cause; asking the file system once more does.
+    std::error_code ec;
+    std::filesystem::create_directories(strFolder, ec);
+    if (ec)
+        StopWithError("Fail to create folder %s ! %s.", strFolder.c_str(), ec.message().c_str());
+    else
+        StopWithError("Fail to create folder %s !", strFolder.c_str());
     return false;
 }
 
-void CBatchRunner::RemoveUnfinishedDestination(const std::string& strPath)
+std::optional<std::string> CBatchRunner::PublishMp3(CPendingFile& pending, const CConversionTask& work,
+                                                    const std::string& strDest, int nNumber,
+                                                    const UserTextFields& added)
 {
-    if (RemoveFile(strPath))
-        PostLog(LOG_INFO, "Removed the unfinished file %s.", strPath.c_str());
-    else if (errno != ENOENT)
-        PostLog(LOG_ERROR, "Cannot remove the unfinished file %s: %s", strPath.c_str(), std::strerror(errno));
+    const std::string& strSource = work.m_strSource;
+    const std::string strFinal = PathWithNumber(strDest, nNumber);
+    // A stream that did not tell its length may turn out to hold nothing.
+    if (m_nCurrentDone.load(std::memory_order_acquire) == 0) {
+        StopWithError("%s holds no audio.", strSource.c_str());
+        return std::nullopt;
+    }
+    std::string strReason;
+    const int64_t nAudioBytes = pending.CurrentSize(strReason);
+    if (nAudioBytes < 0) {
+        StopWithError("The MP3 %s is lost: %s.", strFinal.c_str(), strReason.c_str());
+        return std::nullopt;
+    }
+    if (g_settings.copyTags || !added.empty()) {
+        // A tag that cannot be written is only a warning while the MP3 stays whole; publishing checks that.
+        m_pTrackTags = &work.m_trackTags;
+        const TagCopyResult tags = CopyTags(strSource, pending.Path(), added);
+        m_pTrackTags = nullptr;
+        if (tags.outcome == TagCopyOutcome::Failed)
+            PostLog(LOG_WARNING,
+                    g_settings.copyTags ? "Tags and cover art not copied to %s: %s."
+                                        : "ReplayGain values not written to %s: %s.",
+                    strFinal.c_str(), tags.reason.c_str());
+    }
+    const PublishResult published =
+        pending.Publish(strDest, nNumber, static_cast<uint64_t>(nAudioBytes), !m_bSkipTakenNames);
+    switch (published.outcome) {
+    case PublishOutcome::Published:
+        if (published.strPath != strFinal)
+            PostLog(LOG_INFO, "%s was taken meanwhile: the MP3 is %s.", strFinal.c_str(), published.strPath.c_str());
+        return published.strPath;
+    case PublishOutcome::NameTaken:
+        PostLog(LOG_INFO, "Skipped %s: %s exists.", strSource.c_str(), strFinal.c_str());
+        ++m_nSkipped;
+        return std::nullopt;
+    case PublishOutcome::Failed: break;
+    }
+    StopWithError("Cannot save %s: %s.", strFinal.c_str(), published.strReason.c_str());
+    return std::nullopt;
 }
 
 bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
@@ -197,19 +254,41 @@ bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
     auto pWork = std::make_unique<CConversionTask>(task);
     m_nFileMs.store(-1, std::memory_order_release);
     m_dwFileStart.store(dwTaskStart, std::memory_order_release);
+    const size_t nTrack = static_cast<size_t>(m_nCurrentTask.load(std::memory_order_acquire));
     if (!MakeDestinationFolder(pWork->m_strDest))
         return false;
-    const DestinationClaim claim = ClaimDestination(pWork->m_strDest);
-    pWork->m_strDest = claim.strPath;
+    SweepStaleTemporariesOnce(FolderOf(pWork->m_strDest));
+    const std::string strSource = pWork->m_strSource;
+    if (m_bSkipTakenNames && PathExists(pWork->m_strDest)) {
+        PostLog(LOG_INFO, "Skipped %s: %s exists.", strSource.c_str(), pWork->m_strDest.c_str());
+        ++m_nSkipped;
+        TrackDone(nTrack, pWork->m_strDest, std::nullopt);
+        return true;
+    }
+    const std::string strDest = pWork->m_strDest;
+    const int nNumber = m_bSkipTakenNames ? 1 : FirstFreeNumber(strDest);
+    const std::string strFinal = PathWithNumber(strDest, nNumber);
 
-    SetDlgItemText(IDC_SOURCE, pWork->m_strSource);
-    SetDlgItemText(IDC_DESTINATION, pWork->m_strDest);
+    SetDlgItemText(IDC_SOURCE, strSource);
+    SetDlgItemText(IDC_DESTINATION, strFinal);
     PostLog(LOG_INFO, "Start a new converting task.");
     if (pWork->m_nTrack > 0)
-        PostLog(LOG_INFO, "Source:  %s, track %d.", pWork->m_strSource.c_str(), pWork->m_nTrack);
+        PostLog(LOG_INFO, "Source:  %s, track %d.", strSource.c_str(), pWork->m_nTrack);
     else
-        PostLog(LOG_INFO, "Source:  %s.", pWork->m_strSource.c_str());
-    PostLog(LOG_INFO, "Destination: %s.", pWork->m_strDest.c_str());
+        PostLog(LOG_INFO, "Source:  %s.", strSource.c_str());
+    PostLog(LOG_INFO, "Destination: %s.", strFinal.c_str());
+
+    // The MP3 gets its name only once it is whole: a crash leaves only a hidden temporary file.
+    std::string strReason;
+    const std::unique_ptr<CPendingFile> pPending = CPendingFile::Create(strFinal, strReason);
+    if (!pPending) {
+        StopWithError("Error creating file %s: %s", strFinal.c_str(), strReason.c_str());
+        PostLog(LOG_ERROR, "Converting status: ERROR.");
+        TrackDone(nTrack, strFinal, std::nullopt);
+        return true;
+    }
+    OnPendingFile(pPending->Path());
+    pWork->m_strDest = pPending->Path();
 
     m_nCurrentDone.store(0, std::memory_order_release);
     m_fCurrentSeconds.store(0.0f, std::memory_order_release);
@@ -222,34 +301,27 @@ bool CBatchRunner::ConvertOne(const CConversionTask& task, uint32_t dwTaskStart)
     WaitForStages(pWork);
     FreezeFileSeconds();
 
-    const size_t nTrack = static_cast<size_t>(m_nCurrentTask.load(std::memory_order_acquire));
+    // pWork is gone to the lingering tasks when a stage outlived its wait, which stopped the run.
+    std::optional<TrackLoudness> loudness;
+    std::optional<std::string> published;
     if (IsRunning()) {
-        const std::optional<TrackLoudness> loudness = MeasuredLoudness(*pWork);
+        loudness = MeasuredLoudness(*pWork);
         const UserTextFields loudnessFields =
             loudness ? ReplayGainFieldsOf(*loudness, ReplayGainScope::Track) : UserTextFields{};
-        if (g_settings.copyTags || !loudnessFields.empty()) {
-            // The audio is whole either way: a tag that cannot be written is only a warning.
-            m_pTrackTags = &pWork->m_trackTags;
-            const TagCopyResult tags = CopyTags(pWork->m_strSource, pWork->m_strDest, loudnessFields);
-            m_pTrackTags = nullptr;
-            if (tags.outcome == TagCopyOutcome::Failed)
-                PostLog(LOG_WARNING,
-                        g_settings.copyTags ? "Tags and cover art not copied to %s: %s."
-                                            : "ReplayGain values not written to %s: %s.",
-                        pWork->m_strDest.c_str(), tags.reason.c_str());
-        }
+        published = PublishMp3(*pPending, *pWork, strDest, nNumber, loudnessFields);
+    }
+    if (published) {
         const double dSeconds = FileSeconds();
         PostLog(LOG_INFO, "Time elapsed %.2f secs, speed %.2fx.", dSeconds,
                 SpeedRatio(m_fCurrentSeconds.load(std::memory_order_acquire), dSeconds));
         PostLog(LOG_INFO, "Converting status: OK.");
-        TrackDone(nTrack, pWork->m_strDest, loudness);
+        TrackDone(nTrack, *published, loudness);
         m_nConverted.fetch_add(1, std::memory_order_acq_rel);
-    } else {
-        if (claim.bClaimed)
-            RemoveUnfinishedDestination(claim.strPath);
-        PostLog(LOG_ERROR, "Converting status: ERROR.");
-        TrackDone(nTrack, claim.strPath, std::nullopt);  // pWork may be lingering
+        return true;
     }
+    if (!IsRunning())
+        PostLog(LOG_ERROR, "Converting status: ERROR.");
+    TrackDone(nTrack, strFinal, std::nullopt);
     return true;
 }
 

@@ -21,6 +21,8 @@ enum : uint32_t
 // Runs a batch of conversion tasks one after another on the batch thread.
 // The progress window and the terminal front end derive from it and show
 // what it posts.
+class CPendingFile;
+
 class CBatchRunner : public CConvRunState
 {
 public:
@@ -68,6 +70,16 @@ public:
     // Tasks converted so far in this batch.
     int ConvertedCount() const { return m_nConverted.load(std::memory_order_acquire); }
 
+    // Set before the batch starts: an MP3 name found taken means the file
+    // was converted already (kestrune-batch --skip-existing), so the file is
+    // skipped, also when the name is taken while it is being converted.
+    bool m_bSkipTakenNames = false;
+    // Files skipped that way; read once the batch has ended.
+    int m_nSkipped = 0;
+
+    // True when a stage thread outlived its wait and still runs.
+    bool HasLingeringStages() const { return !m_lingeringTasks.empty(); }
+
 protected:
     // Writes the finished MP3's tag: the source's tags and cover art when
     // they are copied (a track's with its own fields over them), and the added fields (the loudness values); tests
@@ -80,6 +92,10 @@ protected:
     // is a single file, hands it to its parent instead.
     virtual void TrackDone(size_t nTrack, const std::string& strMp3, const std::optional<TrackLoudness>& loudness);
 
+    // Told the hidden temporary file a conversion is about to write, so
+    // kestrune-batch's parent can remove it should its worker die.
+    virtual void OnPendingFile(const std::string& strPath) {}
+
 private:
     // Converts one task; false when its destination folder could not be made.
     bool ConvertOne(const CConversionTask& task, uint32_t dwTaskStart);
@@ -91,14 +107,17 @@ private:
     // False after stopping the batch with an error line when the stage
     // outlives its wait.
     bool WaitForStage(CThreadSlot& slot, const char* pszStage);
-    // Removes the MP3 this run created for a file that did not succeed.
-    void RemoveUnfinishedDestination(const std::string& strPath);
     // Loudness (BatchLoudness.cpp): the batch's albums, grouped before the
     // first file; a meter for the working copy when ReplayGain values are
     // wanted; the converted file's measurement, logged.
     void PlanAlbums();
     void StartLoudness(CConversionTask& work) const;
     std::optional<TrackLoudness> MeasuredLoudness(const CConversionTask& work);
+    // Tags the converted file (its own fields, the loudness values) and gives
+    // it its final name, which it returns; nothing after posting why the file
+    // failed or was skipped.
+    std::optional<std::string> PublishMp3(CPendingFile& pending, const CConversionTask& work,
+                                          const std::string& strDest, int nNumber, const UserTextFields& added);
 
     // A working copy whose stage threads outlived their wait, kept alive
     // until they end.

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/DestinationClaim.h"
 
-#include <cerrno>
-
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
 
@@ -15,20 +13,15 @@ std::string NumberedPath(const std::string& strPath, int n)
     return StringFormat("%s (%d)%s", strPath.substr(0, nDot).c_str(), n, strPath.substr(nDot).c_str());
 }
 
-DestinationClaim ClaimDestination(const std::string& strPath)
+std::string PathWithNumber(const std::string& strPath, int n)
 {
-    DestinationClaim claim;
-    std::string strCandidate = strPath;
-    for (int n = 2;; ++n) {
-        if (CreateNewFile(strCandidate)) {
-            claim.strPath = std::move(strCandidate);
-            claim.bClaimed = true;
-            return claim;
-        }
-        if (errno != EEXIST) {
-            claim.strPath = strPath;
-            return claim;
-        }
-        strCandidate = NumberedPath(strPath, n);
-    }
+    return n == 1 ? strPath : NumberedPath(strPath, n);
+}
+
+int FirstFreeNumber(const std::string& strPath)
+{
+    int n = 1;
+    while (PathExists(PathWithNumber(strPath, n)))
+        ++n;
+    return n;
 }

@@ -2,19 +2,13 @@
 #pragma once
 #include <string>
 
-// A destination name taken for one conversion. Claiming creates the file
-// exclusively, so no other conversion, thread or process can pick the same
-// name between the choice and the encoder's open.
-struct DestinationClaim
-{
-    std::string strPath;  // the claimed name, or the name asked for when unclaimed
-    bool bClaimed = false;
-};
-
 // "stem (n).ext" of a path; only a dot in the file name starts the extension.
 std::string NumberedPath(const std::string& strPath, int n);
 
-// Claims strPath, or the first of "stem (2).ext", "stem (3).ext", ... that
-// can be created. A failure other than a taken name ends the search
-// unclaimed: the encoder's own open then reports it.
-DestinationClaim ClaimDestination(const std::string& strPath);
+// strPath for n = 1, else NumberedPath.
+std::string PathWithNumber(const std::string& strPath, int n);
+
+// 1 when nothing has the name strPath, else the n of the first of
+// "stem (2).ext", "stem (3).ext", ... that is free now. Nothing is reserved:
+// publishing takes the name for good, moving on should another file take it first.
+int FirstFreeNumber(const std::string& strPath);

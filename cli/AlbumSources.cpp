@@ -84,7 +84,7 @@ std::optional<SourceFile> SourceFromRequest(const std::vector<std::string>& requ
 {
     if (request.size() < kWholeFileFields || request[0] != kRecordConvert)
         return std::nullopt;
-    SourceFile source{request[1], request[2], false, std::nullopt};
+    SourceFile source{request[1], request[2], {}, false, std::nullopt};
     if (request.size() == kWholeFileFields)
         return source;
     unsigned long long nNumber = 0;

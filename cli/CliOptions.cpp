@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliOptions.h"
 
+#include <climits>
 #include <cstdlib>
 #include <iterator>
 
@@ -111,9 +112,26 @@ const OptionNames kCueCharset{nullptr, "--cue-charset"};
 const OptionNames kVbr{nullptr, "--vbr"};
 const OptionNames kQuality{nullptr, "--quality"};
 const OptionNames kFilter{nullptr, "--filter"};
+const OptionNames kShard{nullptr, "--shard"};
+const OptionNames kStallTimeout{nullptr, "--stall-timeout"};
+
+// "K/N" with 1 <= K <= N.
+std::optional<CliOptions::Shard> ShardOf(const std::string& strValue)
+{
+    const size_t nSlash = strValue.find('/');
+    long nIndex = 0;
+    long nCount = 0;
+    if (nSlash == std::string::npos || !ParseWholeNumber(strValue.substr(0, nSlash), nIndex) ||
+        !ParseWholeNumber(strValue.substr(nSlash + 1), nCount) || nCount < 1 || nCount > INT_MAX || nIndex < 1 ||
+        nIndex > nCount)
+        return std::nullopt;
+    return CliOptions::Shard{static_cast<int>(nIndex), static_cast<int>(nCount)};
+}
 
 // More workers than this only cost memory.
 constexpr long kMaxJobs = 256;
+// A day: beyond it a stuck worker is no better than one never stopped.
+constexpr long kMaxStallSeconds = 86400;
 
 }  // namespace
 
@@ -170,8 +188,8 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
             value = strArg.substr(nEquals + 1);
         }
         const OptionNames* pOption = nullptr;
-        for (const OptionNames* pCandidate :
-             {&kOutput, &kBitrate, &kRate, &kChannels, &kJobs, &kNames, &kCueCharset, &kVbr, &kQuality, &kFilter})
+        for (const OptionNames* pCandidate : {&kOutput, &kBitrate, &kRate, &kChannels, &kJobs, &kNames, &kCueCharset,
+                                              &kVbr, &kQuality, &kFilter, &kShard, &kStallTimeout})
             if ((pCandidate->pszShort && strName == pCandidate->pszShort) || strName == pCandidate->pszLong)
                 pOption = pCandidate;
         if (!pOption) {
@@ -240,6 +258,20 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
                 result.error = StringFormat("bad filter '%s' (speech or none)", value->c_str());
                 return result;
             }
+        } else if (pOption == &kShard) {
+            options.shard = ShardOf(*value);
+            if (!options.shard) {
+                result.error = StringFormat("bad shard '%s' (K/N with 1 <= K <= N)", value->c_str());
+                return result;
+            }
+        } else if (pOption == &kStallTimeout) {
+            long nSeconds = 0;
+            if (!ParseWholeNumber(*value, nSeconds) || nSeconds < 1 || nSeconds > kMaxStallSeconds) {
+                result.error =
+                    StringFormat("bad stall time-out '%s' (1 to %ld seconds)", value->c_str(), kMaxStallSeconds);
+                return result;
+            }
+            options.stallSeconds = static_cast<int>(nSeconds);
         } else {
             options.channelMode = ChannelModeOf(*value);
             if (!options.channelMode) {
@@ -293,6 +325,10 @@ std::string UsageText()
            "      --cue-charset NAME  character set of cue sheets that are not Unicode\n"
            "                          (default: guessed), e.g. CP1251 or SHIFT_JIS\n"
            "      --no-replaygain     write no ReplayGain loudness values\n"
+           "      --shard K/N         convert only shard K of N (1 <= K <= N): the files\n"
+           "                          whose path below its folder hashes to K\n"
+           "      --stall-timeout S   stop a worker silent for S seconds while its file\n"
+           "                          makes no progress, failing the file (default 120)\n"
            "  -h, --help              show this text\n"
            "      --version           show the version\n"
            "\n"

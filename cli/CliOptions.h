@@ -34,6 +34,17 @@ struct CliOptions
     // The output path of every file made from its tags, relative to the output folder.
     std::optional<std::string> namePattern;
 
+    // --shard K/N: only the files whose relative path hashes to shard K
+    // (1..N) of N, so N machines can share one library.
+    struct Shard
+    {
+        int index = 1;
+        int count = 1;
+    };
+    std::optional<Shard> shard;
+    // --stall-timeout: a worker silent this long while its file makes no
+    // progress is stopped and the file failed.
+    int stallSeconds = 120;
     // A worker process started by kestrune-batch: converts the files its
     // parent hands it on standard input.
     bool workerMode = false;

@@ -11,11 +11,14 @@ void PrintSummary(CTerminalLog& log, const RunSummary& summary, double dSeconds,
     log.PrintLine(std::string(99, '-'), LOG_INFO);
     std::string strCounts = StringFormat("Converted %d, skipped %d, failed %d", summary.converted, summary.skipped,
                                          static_cast<int>(summary.failed.size()));
-    if (summary.notStarted > 0)
-        strCounts += StringFormat(", not started %d (stopped at the first failure)", summary.notStarted);
+    if (!summary.notStarted.empty())
+        strCounts += StringFormat(", not started %d (stopped at the first failure)",
+                                  static_cast<int>(summary.notStarted.size()));
     log.PrintLine(strCounts + ".", summary.failed.empty() ? LOG_INFO : LOG_ERROR);
     for (const RunSummary::Failure& failure : summary.failed)
         log.PrintLine(StringFormat("Failed: %s: %s", failure.path.c_str(), failure.reason.c_str()), LOG_ERROR);
+    for (const std::string& strPath : summary.notStarted)
+        log.PrintLine(StringFormat("Not started: %s", strPath.c_str()), LOG_WARNING);
     log.PrintLine(StringFormat("Total time elapsed %.2f secs, overall speed %.2fx.", dSeconds,
                                SpeedRatio(dAudioSeconds, dSeconds)),
                   LOG_INFO);

@@ -15,7 +15,7 @@ struct RunSummary
     };
     int converted = 0;
     int skipped = 0;
-    int notStarted = 0;  // left when the run stopped at a failure
+    std::vector<std::string> notStarted;  // left when the run stopped at a failure
     std::vector<Failure> failed;
 
     void Fail(std::string strPath, std::string strReason)

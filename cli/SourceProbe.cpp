@@ -12,7 +12,14 @@ std::optional<FileListEntry> ProbeSource(const std::string& strPath, std::string
         strReason = StringFormat("%s was not found.", strPath.c_str());
         return std::nullopt;
     }
-    if (!probed->entry.info.invalid)
+    AudioFileInfo& info = probed->entry.info;
+    // A stream written from a pipe does not know its length (a total of 0):
+    // it converts all the same, ending where its frames end. The window keeps
+    // refusing such a file.
+    if (info.invalid && probed->message.empty() && info.channels != 0 && info.sampleRate != 0 &&
+        info.interleavedSamples == 0)
+        info.invalid = 0;
+    if (!info.invalid)
         return std::move(probed->entry);
     // The window says nothing about these; a terminal run names every file it skips.
     strReason = probed->message.empty() ? StringFormat("Cannot convert %s: it cannot be read or holds no audio.",

@@ -7,7 +7,8 @@
 #include "engine/ConversionTask.h"
 #include "filelist/FileProbe.h"
 
-// Probes a source as the file list does: the entry of a convertible file, or
+// Probes a source as the file list does, but takes a stream of unknown length
+// as well: the entry of a convertible file, or
 // nullopt with the reason the user is shown.
 std::optional<FileListEntry> ProbeSource(const std::string& strPath, std::string& strReason);
 

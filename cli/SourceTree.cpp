@@ -17,18 +17,23 @@ void CollectFolder(const fs::path& root, const fs::path& relative, std::vector<s
                    const FolderErrorReport& fnReport)
 {
     std::error_code ec;
+    std::error_code ecEntry;  // an entry that cannot be examined may hide a folder of FLAC files
     fs::directory_iterator it(root / relative, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const fs::path name = it->path().filename();
         std::error_code ecType;
         const fs::file_status own = it->symlink_status(ecType);
-        if (fs::is_directory(own))
+        if (ecType)
+            ecEntry = ecType;
+        else if (fs::is_directory(own))
             CollectFolder(root, relative / name, found, fnReport);
-        else if (HasFlacExtension(name.string()) && (fs::is_regular_file(own) || fs::is_symlink(own)))
-            found.push_back((relative / name).string());  // a dangling link fails at the probe, visibly
+        else if (HasFlacExtension(name.string()))
+            found.push_back((relative / name).string());  // a FIFO, device or dangling link fails at the probe, visibly
     }
     if (ec)
         fnReport((root / relative).string(), ec.message());
+    else if (ecEntry)
+        fnReport((root / relative).string(), ecEntry.message());
 }
 
 std::string AbsolutePath(const std::string& strPath)
@@ -64,7 +69,7 @@ std::vector<SourceFile> CollectSources(const std::vector<std::string>& inputs, c
         std::error_code ec;
         if (!fs::is_directory(strPath, ec)) {
             const std::string strName = fs::path(strPath).filename().string();
-            sources.push_back({strPath, strOutputFolder + DestinationFileName(strName), true, std::nullopt});
+            sources.push_back({strPath, strOutputFolder + DestinationFileName(strName), strName, true, std::nullopt});
             continue;
         }
         std::vector<std::string> found;
@@ -76,8 +81,8 @@ std::vector<SourceFile> CollectSources(const std::vector<std::string>& inputs, c
             const fs::path relative(strRelative);
             const std::string strFolder = relative.parent_path().empty() ? "" : relative.parent_path().string() + "/";
             sources.push_back({(fs::path(strPath) / relative).string(),
-                               strOutputFolder + strFolder + DestinationFileName(relative.filename().string()), false,
-                               std::nullopt});
+                               strOutputFolder + strFolder + DestinationFileName(relative.filename().string()),
+                               strRelative, false, std::nullopt});
         }
     }
     return sources;

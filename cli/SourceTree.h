@@ -13,6 +13,9 @@ struct SourceFile
 {
     std::string path;
     std::string destination;
+    // The path below the folder it was found in ("Artist/Album/01.flac"),
+    // the same on every machine; a named file's own name.
+    std::string relative;
     bool named = false;              // given on the command line rather than found in a folder
     std::optional<TrackSpan> track;  // set for one track of an album image
 

@@ -58,12 +58,18 @@ inline constexpr const char* kRecordConvert = "convert";
 // threads the file's encoding may use}.
 inline constexpr const char* kRecordThreads = "threads";
 // Worker to parent: {kRecordLog, kind, time_t, text}; {kRecordDestination,
-// the MP3 path the file is being written to}; {kRecordProgress, samples done,
-// audio seconds done} of the current file; {kRecordLoudness, the finished
-// MP3, its measurement as TrackLoudnessToText writes it}; {kRecordDone, "1"
-// when it succeeded}.
+// the hidden temporary file being written}; {kRecordProgress, samples done,
+// audio seconds done} of the current file; {kRecordLoudness, the published
+// MP3, its measurement as TrackLoudnessToText writes it}; {kRecordDone, one of
+// the kDone* texts}.
 inline constexpr const char* kRecordLog = "log";
 inline constexpr const char* kRecordDestination = "dest";
 inline constexpr const char* kRecordProgress = "progress";
 inline constexpr const char* kRecordDone = "done";
 inline constexpr const char* kRecordLoudness = "loudness";
+// Worker to parent, before the done record: {kRecordRetire}, the worker ends
+// after this file (a thread of it never ended).
+inline constexpr const char* kRecordRetire = "retire";
+inline constexpr const char* kDoneConverted = "1";
+inline constexpr const char* kDoneFailed = "0";
+inline constexpr const char* kDoneSkipped = "skipped";

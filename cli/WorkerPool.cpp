@@ -71,12 +71,15 @@ struct CWorkerPool::Worker
     double dDoneSeconds = 0.0;
     std::string strMeasuredMp3;
     std::optional<TrackLoudness> loudness;
+    uint32_t dwLastNews = 0;     // when it last told something new about its file
+    std::string strStallReason;  // why it was killed for a stall
+    bool bRetiring = false;      // it ends after its file: a new worker takes the next
 };
 
 CWorkerPool::CWorkerPool(CTerminalLog& log, RunSummary& summary, std::vector<std::string> workerArguments, int nJobs,
-                         bool bStopOnError)
+                         bool bStopOnError, uint32_t nStallMs)
     : m_log(log), m_summary(summary), m_workerArguments(std::move(workerArguments)), m_nJobs(nJobs),
-      m_bStopOnError(bStopOnError)
+      m_bStopOnError(bStopOnError), m_nStallMs(nStallMs)
 {
 }
 
@@ -96,11 +99,12 @@ bool CWorkerPool::StartWorker()
     int toWorker[2];
     int fromWorker[2];
     if (::pipe2(toWorker, O_CLOEXEC) != 0)
-        return false;
+        return StartFailed(errno);
     if (::pipe2(fromWorker, O_CLOEXEC) != 0) {
+        const int nError = errno;
         ::close(toWorker[0]);
         ::close(toWorker[1]);
-        return false;
+        return StartFailed(nError);
     }
     std::vector<std::string> args{"kestrune-batch"};
     args.insert(args.end(), m_workerArguments.begin(), m_workerArguments.end());
@@ -122,8 +126,7 @@ bool CWorkerPool::StartWorker()
     if (nError != 0) {
         ::close(toWorker[1]);
         ::close(fromWorker[0]);
-        m_log.PrintLine(StringFormat("Cannot start a worker process: %s.", std::strerror(nError)), LOG_ERROR);
-        return false;
+        return StartFailed(nError);
     }
     auto pWorker = std::make_unique<Worker>();
     pWorker->pid = pid;
@@ -164,9 +167,16 @@ bool CWorkerPool::LastFileShouldWait(uint32_t nThreads) const
                                  static_cast<uint32_t>(m_nJobs));
 }
 
+bool CWorkerPool::StartFailed(int nError)
+{
+    m_strStartFailure = std::strerror(nError);
+    m_log.PrintLine(StringFormat("Cannot start a worker process: %s.", m_strStartFailure.c_str()), LOG_ERROR);
+    return false;
+}
+
 void CWorkerPool::HandOut(Worker& worker)
 {
-    if (m_bStopping || m_bHandOutEnded || m_nNext >= m_files.size()) {
+    if (m_bStopping || m_bHandOutEnded || worker.bRetiring || m_nNext >= m_files.size()) {
         CloseFd(worker.fdToWorker);  // the worker ends at the end of its input
         return;
     }
@@ -176,6 +186,7 @@ void CWorkerPool::HandOut(Worker& worker)
     worker.nThreads = nThreads;
     const size_t nFile = m_nNext++;
     worker.file = nFile;
+    worker.dwLastNews = GetTickCount();
     // A worker that is gone fails this file when its end is seen.
     WriteAll(worker.fdToWorker, EncodeRecord({kRecordThreads, std::to_string(worker.nThreads)}) +
                                     EncodeRecord(ConvertRequest(m_files[nFile].source)));
@@ -204,7 +215,12 @@ void CWorkerPool::HandleRecord(Worker& worker, const std::vector<std::string>& r
     if (!worker.file || record.empty())
         return;
     const std::string& strKind = record[0];
-    if (strKind == kRecordLog && record.size() == 4) {
+    // A progress record that counts nothing new is no sign of life for the file.
+    if (strKind != kRecordProgress || (record.size() == 3 && record[1] != std::to_string(worker.nDoneSamples)))
+        worker.dwLastNews = GetTickCount();
+    if (strKind == kRecordRetire) {
+        worker.bRetiring = true;
+    } else if (strKind == kRecordLog && record.size() == 4) {
         worker.lines.push_back(
             {std::atoi(record[1].c_str()), static_cast<std::time_t>(std::atoll(record[2].c_str())), record[3]});
     } else if (strKind == kRecordDestination && record.size() == 2) {
@@ -216,16 +232,47 @@ void CWorkerPool::HandleRecord(Worker& worker, const std::vector<std::string>& r
         worker.strMeasuredMp3 = record[1];
         worker.loudness = TrackLoudnessFromText(record[2]);
     } else if (strKind == kRecordDone && record.size() == 2) {
-        FinishFile(worker, record[1] == "1", {});
+        if (record[1] == kDoneSkipped)
+            SkipFile(worker);
+        else
+            FinishFile(worker, record[1] == kDoneConverted, {});
         HandOut(worker);
     }
+}
+
+void CWorkerPool::PrintLines(Worker& worker)
+{
+    for (const Worker::Line& line : worker.lines)
+        m_log.PrintLine(line.strText, line.nKind, line.tWhen);
+}
+
+void CWorkerPool::SkipFile(Worker& worker)
+{
+    PrintLines(worker);
+    ++m_summary.skipped;
+    if (m_pAlbums)
+        m_pAlbums->TrackNotConverted(m_files[*worker.file].albumTrack);
+    m_nDoneSamples += m_files[*worker.file].totalSamples;
+    ++m_nFilesDone;
+    ResetFile(worker);
+}
+
+void CWorkerPool::ResetFile(Worker& worker)
+{
+    worker.file.reset();
+    worker.strDestination.clear();
+    worker.lines.clear();
+    worker.nThreads = 0;
+    worker.nDoneSamples = 0;
+    worker.dDoneSeconds = 0.0;
+    worker.strMeasuredMp3.clear();
+    worker.loudness.reset();
 }
 
 void CWorkerPool::FinishFile(Worker& worker, bool bConverted, const std::string& strDeathReason)
 {
     const PoolFile& file = m_files[*worker.file];
-    for (const Worker::Line& line : worker.lines)
-        m_log.PrintLine(line.strText, line.nKind, line.tWhen);
+    PrintLines(worker);
     if (!strDeathReason.empty())
         m_log.PrintLine(strDeathReason, LOG_ERROR);
 
@@ -256,14 +303,7 @@ void CWorkerPool::FinishFile(Worker& worker, bool bConverted, const std::string&
     }
     m_nDoneSamples += file.totalSamples;
     ++m_nFilesDone;
-    worker.file.reset();
-    worker.strDestination.clear();
-    worker.lines.clear();
-    worker.nThreads = 0;
-    worker.nDoneSamples = 0;
-    worker.dDoneSeconds = 0.0;
-    worker.strMeasuredMp3.clear();
-    worker.loudness.reset();
+    ResetFile(worker);
 }
 
 bool CWorkerPool::Reap(Worker& worker)
@@ -278,11 +318,11 @@ bool CWorkerPool::Reap(Worker& worker)
     CloseFd(worker.fdToWorker);
     if (worker.file) {
         const std::string strPath = m_files[*worker.file].source.Label();
-        std::string strReason;
-        if (WIFSIGNALED(nStatus))
+        std::string strReason = worker.strStallReason;
+        if (strReason.empty() && WIFSIGNALED(nStatus))
             strReason = StringFormat("The worker converting %s was ended by signal %s.", strPath.c_str(),
                                      SignalName(WTERMSIG(nStatus)).c_str());
-        else
+        else if (strReason.empty())
             strReason =
                 StringFormat("The worker converting %s ended with status %d.", strPath.c_str(), WEXITSTATUS(nStatus));
         FinishFile(worker, false, strReason);
@@ -297,6 +337,19 @@ void CWorkerPool::BeginStop()
     for (const auto& pWorker : m_workers) {
         CloseFd(pWorker->fdToWorker);
         ::kill(pWorker->pid, SIGTERM);
+    }
+}
+
+void CWorkerPool::StopStalledWorkers()
+{
+    for (const auto& pWorker : m_workers) {
+        Worker& worker = *pWorker;
+        if (!worker.file || !worker.strStallReason.empty() || MsSince(worker.dwLastNews) <= m_nStallMs)
+            continue;
+        // Killed, not asked: a worker this silent may not hear a request either.
+        worker.strStallReason = StringFormat("The worker converting %s made no progress for %u s and was stopped.",
+                                             m_files[*worker.file].source.path.c_str(), m_nStallMs / 1000);
+        ::kill(worker.pid, SIGKILL);
     }
 }
 
@@ -358,6 +411,8 @@ void CWorkerPool::Run(std::vector<PoolFile> files, const volatile std::sig_atomi
             else
                 ++it;
         }
+        if (!m_bStopping)
+            StopStalledWorkers();
         for (const auto& pWorker : m_workers)
             if (!pWorker->file && pWorker->fdToWorker >= 0 && !m_bStopping)
                 HandOut(*pWorker);
@@ -374,8 +429,8 @@ void CWorkerPool::Run(std::vector<PoolFile> files, const volatile std::sig_atomi
     // Files no worker took: handing out stopped at a failure, or no worker could start.
     for (; m_nNext < m_files.size(); ++m_nNext) {
         if (m_bHandOutEnded)
-            ++m_summary.notStarted;
+            m_summary.notStarted.push_back(m_files[m_nNext].source.path);
         else
-            m_summary.Fail(m_files[m_nNext].source.Label(), "no worker process could be started");
+            m_summary.Fail(m_files[m_nNext].source.Label(), "no worker process could be started: " + m_strStartFailure);
     }
 }

@@ -33,8 +33,10 @@ public:
     // How long stopped workers get to end before they are killed.
     static constexpr uint32_t kStopWaitMs = 5000;
 
+    // A worker that tells nothing new for nStallMs while it holds a file is
+    // killed and its file failed.
     CWorkerPool(CTerminalLog& log, RunSummary& summary, std::vector<std::string> workerArguments, int nJobs,
-                bool bStopOnError);
+                bool bStopOnError, uint32_t nStallMs);
     ~CWorkerPool();
     CWorkerPool(const CWorkerPool&) = delete;
     CWorkerPool& operator=(const CWorkerPool&) = delete;
@@ -55,12 +57,18 @@ private:
     bool StartWorker();
     uint32_t ThreadsForNextFile() const;
     bool LastFileShouldWait(uint32_t nThreads) const;
+    // Logs why a worker could not be started; false.
+    bool StartFailed(int nError);
     void HandOut(Worker& worker);
     void ReadFrom(Worker& worker);
     void HandleRecord(Worker& worker, const std::vector<std::string>& record);
     void FinishFile(Worker& worker, bool bConverted, const std::string& strDeathReason);
+    void SkipFile(Worker& worker);
+    void PrintLines(Worker& worker);
+    void ResetFile(Worker& worker);
     bool Reap(Worker& worker);
     void BeginStop();
+    void StopStalledWorkers();
     void ShowProgress();
 
     CTerminalLog& m_log;
@@ -69,6 +77,7 @@ private:
     int m_nJobs;  // the thread budget
     size_t m_nWorkerCount = 0;
     bool m_bStopOnError;
+    uint32_t m_nStallMs;
 
     std::vector<PoolFile> m_files;
     size_t m_nNext = 0;
@@ -79,6 +88,7 @@ private:
     bool m_bHandOutEnded = false;  // stopped at a failure
     bool m_bStopping = false;      // interrupted
     bool m_bKilled = false;
+    std::string m_strStartFailure;  // why the last worker could not be started
     uint32_t m_dwStart = 0;
     uint32_t m_dwStopStart = 0;
     uint32_t m_dwLastProgress = 0;

@@ -13,7 +13,9 @@
 #include "KestruneVersion.h"
 #include "cli/AlbumSources.h"
 #include "cli/CliOptions.h"
+#include "cli/DuplicateFilter.h"
 #include "cli/RunSummary.h"
+#include "cli/Shard.h"
 #include "cli/SourceProbe.h"
 #include "cli/TerminalLog.h"
 #include "cli/UserSettings.h"
@@ -64,17 +66,38 @@ std::string AlbumTitleOf(const SourceFile& source)
     return ReadFlacAlbum(source.path);
 }
 
-// The files to convert: collected, checked against --skip-existing and
-// probed, in path order. What is skipped or refused is logged and counted.
+// The files to convert: collected, kept to this run's shard, freed of
+// duplicates, album images split into their tracks, checked against
+// --skip-existing and probed, in path order. What is skipped or refused is
+// logged and counted.
 // Every file found is a track of albums, numbered in path order, and one
 // skipped or refused is a track missing from its album.
 std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, RunSummary& summary, CAlbumGain& albums)
 {
-    const std::vector<SourceFile> collected = CollectSources(
+    std::vector<SourceFile> collected = CollectSources(
         options.files, g_settings.outputFolder, [&](const std::string& strFolder, const std::string& strReason) {
             log.PrintLine(StringFormat("Cannot read folder %s: %s.", strFolder.c_str(), strReason.c_str()), LOG_ERROR);
             summary.Fail(strFolder, strReason);
         });
+    if (options.shard) {
+        const size_t nAll = collected.size();
+        std::erase_if(collected, [&](const SourceFile& source) {
+            return ShardOf(source.relative, options.shard->count) != options.shard->index;
+        });
+        log.PrintLine(StringFormat("Shard %d/%d: %zu of %zu files.", options.shard->index, options.shard->count,
+                                   collected.size(), nAll),
+                      LOG_INFO);
+    }
+    CDuplicateFilter duplicates;
+    std::erase_if(collected, [&](const SourceFile& source) {
+        const std::optional<std::string> strEarlier = duplicates.EarlierName(source.path);
+        if (strEarlier) {
+            log.PrintLine(StringFormat("Skipped %s: the same file as %s.", source.path.c_str(), strEarlier->c_str()),
+                          LOG_INFO);
+            ++summary.skipped;
+        }
+        return strEarlier.has_value();
+    });
     // Album images become their tracks here, so each track is a file of its own from now on.
     const std::vector<SourceFile> sources =
         ExpandSources(collected, options, g_settings.outputFolder,
@@ -98,7 +121,11 @@ std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, 
             log.PrintLine(strReason + " Skipped.", LOG_ERROR);
             summary.Fail(source.Label(), strReason);
             if (options.stopOnError) {
-                summary.notStarted = static_cast<int>(sources.size() - i - 1);
+                // Nothing was converted yet: every other file is left.
+                for (const PoolFile& file : files)
+                    summary.notStarted.push_back(file.source.Label());
+                for (size_t j = i + 1; j < sources.size(); ++j)
+                    summary.notStarted.push_back(sources[j].Label());
                 return {};
             }
             continue;
@@ -142,7 +169,8 @@ int main(int argc, char** argv)
     if (nJobs > 1)
         std::stable_sort(files.begin(), files.end(),
                          [](const PoolFile& a, const PoolFile& b) { return a.totalSamples > b.totalSamples; });
-    CWorkerPool pool(log, summary, WorkerArguments(options), nJobs, options.stopOnError);
+    CWorkerPool pool(log, summary, WorkerArguments(options), nJobs, options.stopOnError,
+                     static_cast<uint32_t>(options.stallSeconds) * 1000u);
     pool.SetAlbums(albums);
     if (!g_bInterrupted)
         pool.Run(std::move(files), g_bInterrupted);
@@ -152,5 +180,5 @@ int main(int argc, char** argv)
         return kExitInterrupted;
     }
     PrintSummary(log, summary, static_cast<uint32_t>(GetTickCount() - dwStart) / 1000.0, pool.AudioSeconds());
-    return summary.failed.empty() && summary.notStarted == 0 ? 0 : kExitFailed;
+    return summary.failed.empty() && summary.notStarted.empty() ? 0 : kExitFailed;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/ConvRunState.h"
 #include "engine/ConversionTask.h"
+#include "engine/DecodeWords.h"
 #include "platform/Tick.h"
 #include "settings/ConversionSettings.h"
 
@@ -29,6 +30,12 @@ struct DecodeContext
     uint64_t nWantedFrames = UINT64_MAX;
     // Fixed for the whole file.
     uint32_t nSampleMask = g_settings.speechFilter ? g_nSampleMask : kFullSampleMask;
+
+    // How far into the audio decoding has come, for the log.
+    double DecodedSeconds() const
+    {
+        return task.m_nInRate > 0 ? static_cast<double>(nDecodedFrames) / task.m_nInRate : 0.0;
+    }
 };
 
 // Releases what one decoding call holds, on every way out of it.
@@ -150,9 +157,10 @@ FLAC__bool FlacEofCallback(const FLAC__StreamDecoder*, void* pClientData) noexce
     return std::feof(static_cast<DecodeContext*>(pClientData)->task.m_pSourceFile) != 0;
 }
 
-void FlacErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus nStatus, void*) noexcept
+void FlacErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus nStatus, void* pClientData) noexcept
 {
-    g_pConvProg->StopWithError("Got error callback: %s.", FLAC__StreamDecoderErrorStatusString[nStatus]);
+    const auto* pContext = static_cast<const DecodeContext*>(pClientData);
+    g_pConvProg->StopWithError("%s", DamageText(nStatus, pContext->DecodedSeconds()).c_str());
 }
 
 // Decodes a track of an image: seeks to its first sample, stops after its last.
@@ -263,7 +271,7 @@ int CConversionTask::DecodeFlac()
     }
     // An abort while libFLAC looks for the next frame still reports success.
     if (!bProcessed || nState != FLAC__STREAM_DECODER_END_OF_STREAM) {
-        g_pConvProg->StopWithError("state: %s", FLAC__StreamDecoderStateString[nState]);
+        g_pConvProg->StopWithError("%s", DecoderStopText(nState, context.DecodedSeconds()).c_str());
         return 0;
     }
     if (!FLAC__stream_decoder_finish(pDecoder)) {

@@ -2,7 +2,9 @@
 // The MP3 encoding stage: processed samples from the task's ring into the
 // MP3 file through our encoder library, loaded at run time.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,7 +127,7 @@ public:
     {
         m_pFile.reset(std::fopen(m_task.m_strDest.c_str(), "w+b"));
         if (!m_pFile) {
-            m_run.StopWithError("Error creating file %s", m_task.m_strDest.c_str());
+            m_run.StopWithError("Error creating file %s: %s", m_task.m_strDest.c_str(), std::strerror(errno));
             return false;
         }
         const EncoderConfig config = MakeEncoderConfig(m_task);
@@ -202,11 +204,14 @@ public:
         FreeBuffers();
         // Buffered bytes reach the disk only here: a failing close is a write error.
         if (std::fclose(m_pFile.release()) != 0)
-            m_run.StopWithError("Output file write error");
-        if (m_api.pWriteInfoTag)
-            m_api.pWriteInfoTag(m_hStream, m_task.m_strDest.c_str());
-        else
-            m_api.pWriteVbrHeader(m_task.m_strDest.c_str());
+            m_run.StopWithError("Output file write error: %s", std::strerror(errno));
+        errno = 0;
+        const uint32_t nTagError = m_api.pWriteInfoTag ? m_api.pWriteInfoTag(m_hStream, m_task.m_strDest.c_str())
+                                                       : m_api.pWriteVbrHeader(m_task.m_strDest.c_str());
+        // A stream without a tag frame is no failure; a file that cannot take it is.
+        if (nTagError == kEncoderFileError)
+            m_run.StopWithError("Cannot write the Info tag of %s: %s", m_task.m_strDest.c_str(),
+                                errno != 0 ? std::strerror(errno) : "the encoder library failed");
     }
 
     void ReportProgress(bool bFinished)
@@ -262,7 +267,7 @@ private:
     void WriteOutput(uint32_t nBytes)
     {
         if (nBytes > 0 && std::fwrite(m_output.data(), 1, nBytes, m_pFile.get()) != nBytes)
-            m_run.StopWithError("Output file write error");
+            m_run.StopWithError("Output file write error: %s", std::strerror(errno));
     }
 
     void CountEncoded(uint32_t nSamples)

@@ -56,6 +56,13 @@ int RunStage(std::atomic<int32_t>& bActive, const std::string& strFailure, const
     int nResult = 0;
     try {
         nResult = fnStage();
+    } catch (const std::exception& e) {
+        // A thread that could not start or memory that ran out says which.
+        const std::string strCause = ResourceFailureCause(e);
+        if (strCause.empty())
+            g_pConvProg->StopWithError("%s", strFailure.c_str());
+        else
+            g_pConvProg->StopWithError("%s: %s", strFailure.c_str(), strCause.c_str());
     } catch (...) {
         g_pConvProg->StopWithError("%s", strFailure.c_str());
     }

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Format.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <new>
+#include <system_error>
 
 std::string StringFormatV(const char* pszFormat, va_list args)
 {
@@ -34,4 +38,13 @@ std::string TruncateUtf8(const std::string& strText, size_t nMaxChars)
             return strText.substr(0, i);
     }
     return strText;
+}
+
+std::string ResourceFailureCause(const std::exception& e)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return std::strerror(ENOMEM);
+    if (const auto* pSystem = dynamic_cast<const std::system_error*>(&e))
+        return pSystem->code().message();
+    return {};
 }

@@ -17,16 +17,21 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-int ParseProfileInt(const char* psz)
+// nullopt when the value starts without digits: "abc" is no number at all,
+// and reading it as 0 would pick the first entry of a table.
+std::optional<int> ParseProfileInt(const char* psz)
 {
     bool bNegative = false;
     if (*psz == '+' || *psz == '-')
         bNegative = *psz++ == '-';
+    if (*psz < '0' || *psz > '9')
+        return std::nullopt;
     uint32_t nValue = 0;
     for (; *psz >= '0' && *psz <= '9'; ++psz)
         nValue = nValue * 10u + static_cast<uint32_t>(*psz - '0');
@@ -99,7 +104,7 @@ int CProfileIni::GetInt(const char* pszSection, const char* pszKey, int nDefault
     const char* pszValue = m_pStore->ini.GetValue(pszSection, pszKey, nullptr);
     if (!pszValue || !*pszValue)
         return nDefault;
-    return ParseProfileInt(pszValue);
+    return ParseProfileInt(pszValue).value_or(nDefault);
 }
 
 std::string CProfileIni::GetString(const char* pszSection, const char* pszKey, const std::string& strDefault,

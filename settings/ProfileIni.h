@@ -24,9 +24,9 @@ public:
 
     LoadResult Load(const std::string& strPath);
 
-    // A missing key or an empty value gives nDefault. Otherwise the leading
-    // decimal number with optional sign, wrapping at 32 bits; text after the
-    // digits is ignored and a value without digits gives 0.
+    // A missing key, an empty value or one that does not start with digits
+    // (after an optional sign) gives nDefault. Otherwise the leading decimal
+    // number, wrapping at 32 bits; text after the digits is ignored.
     int GetInt(const char* pszSection, const char* pszKey, int nDefault) const;
 
     // A missing key gives strDefault; the result is cut to nMaxChars

@@ -89,6 +89,29 @@ void PreferLatin1(const ID3v2::FrameList& frames)
     }
 }
 
+// ID3v2.3 has no separator between the values of a text frame but "/"; the
+// NUL that TagLib writes is v2.4's, and v2.3 readers show only the first value.
+void JoinValuesWithSlash(const ID3v2::FrameList& frames)
+{
+    for (ID3v2::Frame* pFrame : frames) {
+        auto* pText = dynamic_cast<ID3v2::TextIdentificationFrame*>(pFrame);
+        if (!pText)
+            continue;
+        // A user text frame's first field is its description, which stays.
+        auto* pUserText = dynamic_cast<ID3v2::UserTextIdentificationFrame*>(pText);
+        TagLib::StringList values = pText->fieldList();
+        if (pUserText && !values.isEmpty())
+            values.erase(values.begin());
+        if (values.size() < 2)
+            continue;
+        const TagLib::String joined = values.toString("/");
+        if (pUserText)
+            pUserText->setText(joined);
+        else
+            pText->setText(joined);
+    }
+}
+
 // TagLib tells only that it failed; the system tells why.
 std::string WriteFailureReason(const std::string& strPath)
 {
@@ -108,6 +131,7 @@ bool EditMp3Tag(const std::string& strPath, const std::function<void(ID3v2::Tag&
     }
     ID3v2::Tag& tag = *file.ID3v2Tag(true);
     fnEdit(tag);
+    JoinValuesWithSlash(tag.frameList());
     PreferLatin1(tag.frameList());
     if (!file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, ID3v2::v3, TagLib::File::DoNotDuplicate)) {
         strReason = WriteFailureReason(strPath);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "batch/BatchRunner.h"
@@ -100,6 +101,15 @@ protected:
 
 const std::string kSeparator(99, '-');
 
+// Every name in the folder, hidden ones included.
+std::set<std::string> FilesIn(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 TEST_F(BatchRunnerTest, TakenNamesAreNumberedOnAcrossTheBatch)
 {
     const fs::path out = m_home.MakeDir("out");
@@ -134,11 +144,8 @@ TEST_F(BatchRunnerTest, TheBatchStopsAtTheFirstFailure)
     ASSERT_GE(m_lines.size(), 3u);
     EXPECT_EQ(m_lines.back().text, "Converting status: ERROR.");
     EXPECT_EQ(m_lines.back().kind, LOG_ERROR);
-    // The name claimed for the missing source is given back.
-    EXPECT_EQ(m_lines[m_lines.size() - 2].text,
-              "Removed the unfinished file " + (m_home.Path() / "out" / "gone.mp3").string() + ".");
-    EXPECT_EQ(m_lines[m_lines.size() - 3].text.rfind("File Error: ", 0), 0u);
-    EXPECT_FALSE(fs::exists(m_home.Path() / "out" / "gone.mp3"));
+    EXPECT_EQ(m_lines[m_lines.size() - 2].text.rfind("File Error: ", 0), 0u);
+    EXPECT_EQ(FilesIn(m_home.Path() / "out"), std::set<std::string>{"one.mp3"});
     EXPECT_EQ(CountLogged("Start a new converting task."), 2u);
     EXPECT_FALSE(fs::exists(m_home.Path() / "out" / "three.mp3"));
 }
@@ -165,7 +172,8 @@ TEST_F(BatchRunnerTest, AFolderThatCannotBeMadeEndsTheBatchWithoutStatus)
 
     EXPECT_FALSE(m_bFinished);
     ASSERT_FALSE(m_lines.empty());
-    EXPECT_EQ(m_lines.back().text, "Fail to create folder " + (m_home.Path() / "blocker" / "sub").string() + " !");
+    EXPECT_EQ(m_lines.back().text,
+              "Fail to create folder " + (m_home.Path() / "blocker" / "sub").string() + " ! Not a directory.");
     EXPECT_EQ(CountLogged("Start a new converting task."), 0u);
     EXPECT_EQ(m_runner.m_nCurrentTask.load(), 0);
 }
@@ -193,7 +201,7 @@ TEST_F(BatchRunnerTest, AFailedFileLeavesNoMp3AndNothingElseIsRemoved)
              for (size_t i = strBytes.size() / 2; i < strBytes.size() / 2 + 64; ++i)
                  strBytes[i] = static_cast<char>(strBytes[i] ^ 0x5A);
          },
-         "state: "},
+         "Decoding stopped at "},
     };
     const fs::path out = m_home.MakeDir("out");
     for (const Case& c : cases) {
@@ -215,14 +223,70 @@ TEST_F(BatchRunnerTest, AFailedFileLeavesNoMp3AndNothingElseIsRemoved)
 
         const fs::path claimed = out / (std::string(c.pszName) + " (2).mp3");
         EXPECT_TRUE(Logged("Destination: " + claimed.string() + "."));
-        ASSERT_GE(m_lines.size(), 3u);
-        EXPECT_EQ(m_lines[m_lines.size() - 3].text.rfind(c.strLine, 0), 0u) << m_lines[m_lines.size() - 3].text;
-        EXPECT_EQ(LastLines(2), (std::vector<std::string>{"Removed the unfinished file " + claimed.string() + ".",
-                                                          "Converting status: ERROR."}));
-        EXPECT_FALSE(fs::exists(claimed));
+        ASSERT_GE(m_lines.size(), 2u);
+        EXPECT_EQ(m_lines[m_lines.size() - 2].text.rfind(c.strLine, 0), 0u) << m_lines[m_lines.size() - 2].text;
+        EXPECT_EQ(m_lines.back().text, "Converting status: ERROR.");
+        EXPECT_EQ(FilesIn(out).count(claimed.filename().string()), 0u);
         std::ifstream kept(existing);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
     }
+    EXPECT_EQ(FilesIn(out), (std::set<std::string>{"cut short.mp3", "damaged mid-file.mp3"}));
+}
+
+// Until it is whole, the MP3 exists only under a hidden name: another file
+// that takes its name meanwhile is never replaced.
+TEST_F(BatchRunnerTest, ANameTakenDuringTheConversionIsNumberedOrSkipped)
+{
+    const fs::path out = m_home.MakeDir("out");
+    const std::string strSource = MakeFlac("x.flac", 44100 * 2);
+    for (const bool bSkip : {false, true}) {
+        SCOPED_TRACE(bSkip ? "skipping taken names" : "numbering taken names");
+        fs::remove_all(out);
+        m_lines.clear();
+        m_bFinished = false;
+        m_runner.m_arrTasks.clear();
+        m_runner.m_bSkipTakenNames = bSkip;
+        AddTask(strSource);
+        bool bTaken = false;
+        Run([&](CMessage& msg) {
+            if (!bTaken && msg.Payload<CProgressPayload>()) {
+                bTaken = true;
+                std::ofstream(out / "x.mp3") << "other";
+            }
+        });
+
+        EXPECT_TRUE(m_bFinished);
+        if (bSkip) {
+            EXPECT_EQ(m_lines.back().text, "Skipped " + strSource + ": " + (out / "x.mp3").string() + " exists.");
+            EXPECT_EQ(m_runner.m_nSkipped, 1);
+            EXPECT_EQ(FilesIn(out), std::set<std::string>{"x.mp3"});
+        } else {
+            EXPECT_TRUE(Logged((out / "x.mp3").string() + " was taken meanwhile: the MP3 is " +
+                               (out / "x (2).mp3").string() + "."));
+            EXPECT_TRUE(InspectMp3((out / "x (2).mp3").string()).opened);
+            EXPECT_EQ(FilesIn(out), (std::set<std::string>{"x.mp3", "x (2).mp3"}));
+        }
+        std::ifstream kept(out / "x.mp3");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "other");
+    }
+}
+
+TEST_F(BatchRunnerTest, AnMp3RemovedWhileItIsWrittenFailsItsFile)
+{
+    const fs::path out = m_home.MakeDir("out");
+    AddTask(MakeFlac("gone.flac", 44100 * 2));
+    Run([&](CMessage& msg) {
+        if (msg.Payload<CProgressPayload>())
+            for (const std::string& strName : FilesIn(out))
+                fs::remove(out / strName);
+    });
+
+    EXPECT_FALSE(m_bFinished);
+    EXPECT_EQ(m_lines.back().text, "Converting status: ERROR.");
+    EXPECT_TRUE(std::any_of(m_lines.begin(), m_lines.end(), [](const LoggedLine& line) {
+        return line.kind == LOG_ERROR && line.text.find("No such file or directory") != std::string::npos;
+    }));
+    EXPECT_TRUE(FilesIn(out).empty());
 }
 
 TEST_F(BatchRunnerTest, ACancelledFileLeavesNoMp3)
@@ -236,9 +300,8 @@ TEST_F(BatchRunnerTest, ACancelledFileLeavesNoMp3)
 
     const fs::path mp3 = m_home.Path() / "out" / "long.mp3";
     EXPECT_FALSE(m_bFinished);
-    EXPECT_EQ(LastLines(2), (std::vector<std::string>{"Removed the unfinished file " + mp3.string() + ".",
-                                                      "Converting status: ERROR."}));
-    EXPECT_FALSE(fs::exists(mp3));
+    EXPECT_EQ(m_lines.back().text, "Converting status: ERROR.");
+    EXPECT_TRUE(FilesIn(mp3.parent_path()).empty()) << "no MP3 and no temporary file";
 }
 
 TEST_F(BatchRunnerTest, APauseLongerThanTheStageWaitDoesNotFailTheFile)

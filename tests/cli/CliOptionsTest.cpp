@@ -60,6 +60,11 @@ TEST(CliOptions, BadCommandLinesAreRefusedWithAReason)
         {{"a.flac", "--filter"}, "option '--filter' needs a value"},
         {{"-b", "128", "--vbr", "2", "a.flac"}, "--bitrate and --vbr exclude each other"},
         {{"--vbr=0", "a.flac", "--bitrate=320"}, "--bitrate and --vbr exclude each other"},
+        {{"--shard", "0/3", "a.flac"}, "bad shard '0/3'"},
+        {{"--shard=4/3", "a.flac"}, "bad shard '4/3'"},
+        {{"--shard", "2", "a.flac"}, "bad shard '2'"},
+        {{"--shard", "1/0", "a.flac"}, "bad shard '1/0'"},
+        {{"--stall-timeout", "0", "a.flac"}, "bad stall time-out '0'"},
     };
     for (const Case& c : cases) {
         const CliParseResult result = ParseCommandLine(c.args);
@@ -91,15 +96,22 @@ TEST(CliOptions, SoundChoices)
 
 TEST(CliOptions, LibraryOptions)
 {
-    const CliParseResult result = Parse({"lib", "-j", "3", "--skip-existing", "--stop-on-error", "a.flac"});
+    const CliParseResult result = Parse(
+        {"lib", "-j", "3", "--skip-existing", "--stop-on-error", "--shard", "2/5", "--stall-timeout=30", "a.flac"});
     ASSERT_EQ(result.error, "");
     EXPECT_EQ(result.options.jobs, 3);
+    ASSERT_TRUE(result.options.shard);
+    EXPECT_EQ(result.options.shard->index, 2);
+    EXPECT_EQ(result.options.shard->count, 5);
+    EXPECT_EQ(result.options.stallSeconds, 30);
     EXPECT_TRUE(result.options.skipExisting);
     EXPECT_TRUE(result.options.stopOnError);
     EXPECT_EQ(result.options.files, (std::vector<std::string>{"lib", "a.flac"}));
 
     const CliParseResult plain = Parse({"lib"});
     EXPECT_FALSE(plain.options.jobs);
+    EXPECT_FALSE(plain.options.shard);
+    EXPECT_EQ(plain.options.stallSeconds, 120);
     EXPECT_FALSE(plain.options.skipExisting);
     EXPECT_FALSE(plain.options.stopOnError);
     EXPECT_GE(DefaultJobCount(), 1);

@@ -11,6 +11,7 @@
 #include <set>
 #include <spawn.h>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +93,20 @@ std::set<std::string> Mp3sUnder(const fs::path& dir)
     return names;
 }
 
+// Hidden temporary files of conversions (being written, or left by a kill).
+size_t PendingUnder(const fs::path& dir)
+{
+    size_t nCount = 0;
+    if (fs::exists(dir))
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir))
+            if (entry.path().filename().string().find(".kestrune-") != std::string::npos)
+                ++nCount;
+    return nCount;
+}
+
+// nobody's ids, for tests where permissions matter: CI runs as root.
+const std::vector<std::string> kAsNobody{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+
 size_t CountOf(const std::string& strText, const std::string& strPart)
 {
     size_t nCount = 0;
@@ -106,10 +121,19 @@ protected:
     std::string Program() const { return std::string(std::getenv("KESTRUNE_BIN_DIR")) + "/kestrune-batch"; }
 
     // Output goes to files of the temporary home named strOut and "stderr".
+    // m_prefix runs the program through another (setpriv, prlimit); with
+    // m_bOwnGroup it leads a process group of its own.
     pid_t Start(const std::vector<std::string>& args, const std::string& strOut = "stdout")
     {
-        std::vector<std::string> argv{Program()};
+        std::vector<std::string> argv = m_prefix;
+        argv.push_back(Program());
         argv.insert(argv.end(), args.begin(), args.end());
+        return Spawn(argv, strOut);
+    }
+
+    // Starts argv[0], a full path.
+    pid_t Spawn(std::vector<std::string> argv, const std::string& strOut = "stdout")
+    {
         std::vector<char*> raw;
         for (std::string& strArg : argv)
             raw.push_back(strArg.data());
@@ -120,9 +144,16 @@ protected:
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (m_home.Path() / "stderr").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        if (m_bOwnGroup) {
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+            posix_spawnattr_setpgroup(&attributes, 0);
+        }
         pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ), 0);
+        EXPECT_EQ(posix_spawn(&pid, raw[0], &actions, &attributes, raw.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
         return pid;
     }
 
@@ -153,7 +184,19 @@ protected:
 
     fs::path OutDir() const { return m_home.Path() / "out"; }
 
+    // Lets others read the temporary home, for runs as nobody; nothing in
+    // it becomes writable to them.
+    void OpenHomeToAll() const
+    {
+        const fs::perms readable = fs::perms::others_read | fs::perms::others_exec;
+        fs::permissions(m_home.Path(), readable, fs::perm_options::add);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_home.Path()))
+            fs::permissions(entry.path(), readable, fs::perm_options::add);
+    }
+
     CTempHome m_home;
+    std::vector<std::string> m_prefix;
+    bool m_bOwnGroup = false;
 };
 
 TEST_F(KestruneBatchTest, ConvertsEveryFileWithTheChosenSettings)
@@ -241,10 +284,11 @@ TEST_F(KestruneBatchTest, BadOptionsPrintOneLineAndExitWithTwo)
 
 TEST_F(KestruneBatchTest, TwoProgramsWritingOneNameIntoOneFolderKeepEveryMp3)
 {
-    const std::string strSource = MakeFlac("x.flac", 44100, 2, 0.3);
+    // Named files go straight into the output folder: five sources, one MP3 name.
     constexpr int kTimes = 5;
     std::vector<std::string> args{"-o", OutDir().string()};
-    args.insert(args.end(), kTimes, strSource);
+    for (int i = 0; i < kTimes; ++i)
+        args.push_back(MakeFlac(std::to_string(i) + "/x.flac", 44100, 2, 0.3));
     const pid_t pidA = Start(args, "a.out");
     const pid_t pidB = Start(args, "b.out");
     for (const pid_t pid : {pidA, pidB}) {
@@ -254,26 +298,17 @@ TEST_F(KestruneBatchTest, TwoProgramsWritingOneNameIntoOneFolderKeepEveryMp3)
             << ReadFile(m_home.Path() / "a.out") << ReadFile(m_home.Path() / "b.out");
     }
 
-    // Ten names, each claimed by exactly one conversion, each a whole MP3.
-    std::set<std::string> destinations;
-    for (const char* pszOut : {"a.out", "b.out"}) {
-        const std::string strLog = ReadFile(m_home.Path() / pszOut);
-        for (size_t nAt = strLog.find("Destination: "); nAt != std::string::npos;
-             nAt = strLog.find("Destination: ", nAt + 1)) {
-            const size_t nStart = nAt + std::strlen("Destination: ");
-            EXPECT_TRUE(destinations.insert(strLog.substr(nStart, strLog.find(".\n", nStart + 4) - nStart)).second);
-        }
+    // Ten names, each taken by exactly one conversion, each a whole MP3.
+    std::set<std::string> expected{"x.mp3"};
+    for (int n = 2; n <= 2 * kTimes; ++n)
+        expected.insert("x (" + std::to_string(n) + ").mp3");
+    EXPECT_EQ(Mp3sUnder(OutDir()), expected);
+    for (const std::string& strName : Mp3sUnder(OutDir())) {
+        const Mp3Facts facts = InspectMp3((OutDir() / strName).string());
+        EXPECT_TRUE(facts.infoTagFirst) << strName;
+        EXPECT_NEAR(facts.samplesPerChannel, 44100 * 0.3, 1152) << strName;
     }
-    EXPECT_EQ(destinations.size(), 2u * kTimes);
-    size_t nFiles = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(OutDir())) {
-        ++nFiles;
-        EXPECT_EQ(destinations.count(entry.path().string()), 1u) << entry.path();
-        const Mp3Facts facts = InspectMp3(entry.path().string());
-        EXPECT_TRUE(facts.infoTagFirst) << entry.path();
-        EXPECT_NEAR(facts.samplesPerChannel, 44100 * 0.3, 1152) << entry.path();
-    }
-    EXPECT_EQ(nFiles, 2u * kTimes);
+    EXPECT_EQ(PendingUnder(OutDir()), 0u);
 }
 
 TEST_F(KestruneBatchTest, FoldersAreMirroredAndBadFilesDoNotStopTheOthers)
@@ -334,6 +369,20 @@ TEST_F(KestruneBatchTest, StopOnErrorStartsNothingAfterTheFirstFailure)
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
     EXPECT_EQ(Mp3sUnder(OutDir()), std::set<std::string>{"1.mp3"});
     EXPECT_NE(result.out.find("Converted 1, skipped 0, failed 1, not started 1"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Not started: " + (lib / "3.flac").string() + "\n"), std::string::npos) << result.out;
+
+    // A file the probe refuses stops the run before anything is converted:
+    // the files found before it are named as well as those after it.
+    std::ofstream(lib / "4.flac") << "not audio";
+    MakeFlac("lib/5.flac", 44100, 2, 1.0);
+    fs::remove(lib / "2.flac");
+    fs::remove_all(OutDir());
+    const RunResult refused = Run({"--stop-on-error", "-o", OutDir().string(), lib.string()});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.out.find("Converted 0, skipped 0, failed 1, not started 3"), std::string::npos) << refused.out;
+    for (const char* pszName : {"1.flac", "3.flac", "5.flac"})
+        EXPECT_NE(refused.out.find("Not started: " + (lib / pszName).string() + "\n"), std::string::npos) << pszName;
+    EXPECT_TRUE(Mp3sUnder(OutDir()).empty());
 }
 
 TEST_F(KestruneBatchTest, SkipExistingConvertsOnlyWhatIsNew)
@@ -368,12 +417,13 @@ TEST_F(KestruneBatchTest, AKilledWorkerFailsOnlyItsFile)
     // Longest first: one worker takes the long file; kill it once its MP3 is being written.
     EXPECT_TRUE(WaitUntil([&] {
         worker = ChildHolding(pid, strLong);
-        return worker > 0 && fs::exists(OutDir() / "long.mp3");
+        return worker > 0 && PendingUnder(OutDir()) > 0;
     }));
     kill(worker, SIGKILL);
     const RunResult result = Finish(pid);
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
     EXPECT_EQ(Mp3sUnder(OutDir()), (std::set<std::string>{"a.mp3", "b.mp3", "c.mp3"})) << result.out;
+    EXPECT_EQ(PendingUnder(OutDir()), 0u) << "the parent removes what its dead worker wrote";
     for (const char* pszShort : {"a.mp3", "b.mp3", "c.mp3"})
         EXPECT_EQ(InspectMp3((OutDir() / pszShort).string()).samplesPerChannel, 44100);
     EXPECT_NE(
@@ -390,13 +440,14 @@ TEST_F(KestruneBatchTest, InterruptStopsEveryWorkerAndLeavesNoPartialMp3)
     const pid_t pid =
         Start({"-j", "2", "-o", OutDir().string(), strFirst, strSecond, MakeFlac("next.flac", 44100, 2, 1.0)});
     // Interrupt once both long files are being written.
-    EXPECT_TRUE(WaitUntil([&] { return Mp3sUnder(OutDir()).size() == 2; }));
+    EXPECT_TRUE(WaitUntil([&] { return PendingUnder(OutDir()) == 2; }));
     kill(pid, SIGINT);
     const RunResult result = Finish(pid);
     EXPECT_EQ(result.exitCode, 130) << result.out << result.err;
     EXPECT_EQ(CountOf(result.out, "Converting status: ERROR."), 2u) << result.out;
     EXPECT_NE(result.out.find("Interrupted: conversion cancelled."), std::string::npos);
     EXPECT_EQ(Mp3sUnder(OutDir()), std::set<std::string>{});
+    EXPECT_EQ(PendingUnder(OutDir()), 0u);
     EXPECT_EQ(ChildrenOf(pid), std::vector<pid_t>{});
 }
 
@@ -450,7 +501,7 @@ TEST_F(KestruneBatchTest, InterruptingAFileSplitOverThreadsLeavesNoPartialMp3)
 TEST_F(KestruneBatchTest, TagsAndLoudnessFollowTheSettingsAndTheirOptionsTurnThemOff)
 {
     const std::string strSource = MakeFlac("tagged.flac", 44100, 2, 0.5);
-    ASSERT_TRUE(AddFlacMetadata(strSource, {{"TITLE=Tagged", "ARTIST=Someone"}, {}}));
+    ASSERT_TRUE(AddFlacMetadata(strSource, {{"TITLE=Tagged", "ARTIST=Someone", "ARTIST=Another"}, {}}));
     const fs::path settings = m_home.MakeDir(".config/Kestrune") / "Config.ini";
     const struct
     {
@@ -480,8 +531,11 @@ TEST_F(KestruneBatchTest, TagsAndLoudnessFollowTheSettingsAndTheirOptionsTurnThe
         ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
         const Id3Facts tag = InspectId3((OutDir() / "tagged.mp3").string());
         EXPECT_EQ(tag.hasId3v2, c.bTagged || c.bLoudness);
-        EXPECT_EQ(tag.texts.count("TIT2") ? tag.texts.at("TIT2") : "", c.bTagged ? "Tagged" : "");
         EXPECT_EQ(tag.userTexts.count("REPLAYGAIN_TRACK_GAIN"), c.bLoudness ? 1u : 0u);
+        EXPECT_EQ(tag.texts.count("TIT2") ? tag.texts.at("TIT2") : "", c.bTagged ? "Tagged" : "");
+        // ID3v2.3 separates values with "/": its players show them all.
+        if (c.bTagged)
+            EXPECT_EQ(tag.texts.count("TPE1") ? tag.texts.at("TPE1") : "", "Someone/Another");
         EXPECT_EQ(ReadFile(settings), c.pszIni);
     }
     const std::string strHelp = Run({"--help"}).out;
@@ -716,6 +770,298 @@ TEST_F(KestruneBatchTest, QuietToneKeepsItsResolutionWithoutTheSpeechFilter)
     const Mp3Pcm pcm = DecodeMp3Pcm((OutDir() / "quiet.mp3").string());
     ASSERT_EQ(pcm.nChannels, 2);
     EXPECT_GE(ToneToResidualDb(pcm, 0, 1000.0), 45.0);
+}
+
+int ConvertedCount(const std::string& strLog)
+{
+    const size_t nAt = strLog.find("Converted ");
+    return nAt == std::string::npos ? -1 : std::atoi(strLog.c_str() + nAt + 10);
+}
+
+TEST_F(KestruneBatchTest, AnMp3ThatCannotBeSavedFailsAndNoExistingMp3IsTouched)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs as another user, which needs root";
+    // A folder nobody may write, holding an earlier MP3.
+    const std::string strSource = MakeFlac("ok.flac", 44100, 2, 0.5);
+    fs::create_directories(OutDir());
+    std::ofstream(OutDir() / "ok.mp3") << "another song";
+    OpenHomeToAll();
+    m_prefix = kAsNobody;
+    const RunResult readOnly = Run({"-o", OutDir().string(), strSource});
+    m_prefix.clear();
+    EXPECT_EQ(readOnly.exitCode, 1) << readOnly.out << readOnly.err;
+    EXPECT_NE(readOnly.out.find("Failed: " + strSource + ": Error creating file " + (OutDir() / "ok (2).mp3").string() +
+                                ": Permission denied"),
+              std::string::npos)
+        << readOnly.out;
+    EXPECT_EQ(ReadFile(OutDir() / "ok.mp3"), "another song");
+
+    // A name of 254 bytes has no room for " (2)": the second run fails and the first MP3 stays.
+    const std::string strLong = MakeFlac(std::string(250, 'n') + ".flac", 44100, 2, 0.5);
+    const fs::path longMp3 = OutDir() / (std::string(250, 'n') + ".mp3");
+    ASSERT_EQ(Run({"-o", OutDir().string(), strLong}).exitCode, 0);
+    const std::string strFirst = ReadFile(longMp3);
+    const RunResult again = Run({"-o", OutDir().string(), strLong});
+    EXPECT_EQ(again.exitCode, 1) << again.out;
+    EXPECT_NE(again.out.find(": File name too long."), std::string::npos) << again.out;
+    EXPECT_EQ(ReadFile(longMp3), strFirst);
+    EXPECT_EQ(Mp3sUnder(OutDir()), (std::set<std::string>{"ok.mp3", longMp3.filename().string()}));
+    EXPECT_EQ(PendingUnder(OutDir()), 0u);
+}
+
+TEST_F(KestruneBatchTest, AFullDiskFailsTheFileInsteadOfKeepingACutMp3)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const fs::path small = m_home.MakeDir("small");
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    struct Unmount
+    {
+        fs::path path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{small};
+    // The audio fits; the tag with its cover, written in front of it, does not.
+    const std::string strSource = MakeFlac("covered.flac", 44100, 2, 3.0);
+    ASSERT_TRUE(
+        AddFlacMetadata(strSource, {{"TITLE=Covered"}, {{3, "image/jpeg", "Front", MakePictureBytes(400 * 1024, 1)}}}));
+
+    const RunResult result = Run({"-o", small.string(), strSource});
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    EXPECT_NE(result.out.find("Failed: " + strSource + ": Cannot save " + (small / "covered.mp3").string()),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("No space left on device"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Converted 0, skipped 0, failed 1."), std::string::npos) << result.out;
+    EXPECT_TRUE(fs::is_empty(small)) << "neither a cut MP3 nor its temporary file";
+}
+
+TEST_F(KestruneBatchTest, AfterAHardKillOnlyTemporaryFilesAreLeftAndTheNextRunRedoesThem)
+{
+    const fs::path lib = m_home.Path() / "in" / "lib";
+    MakeFlac("lib/long1.flac", 44100, 2, 120.0);
+    MakeFlac("lib/long2.flac", 44100, 2, 120.0);
+    m_bOwnGroup = true;
+    const pid_t pid = Start({"-j", "2", "-o", OutDir().string(), lib.string()});
+    m_bOwnGroup = false;
+    EXPECT_TRUE(WaitUntil([&] { return PendingUnder(OutDir()) == 2; }));
+    // As timeout -s KILL or the OOM killer would: nobody cleans up.
+    ::kill(-pid, SIGKILL);
+    Finish(pid);
+    EXPECT_TRUE(WaitUntil([&] { return ::kill(-pid, 0) != 0; }));
+    EXPECT_TRUE(Mp3sUnder(OutDir()).empty());
+    EXPECT_EQ(PendingUnder(OutDir()), 2u);
+
+    SleepMs(1100);  // leftovers count as stale once they are older than the run that finds them
+    const RunResult again = Run({"--skip-existing", "-o", OutDir().string(), lib.string()});
+    EXPECT_EQ(again.exitCode, 0) << again.out << again.err;
+    EXPECT_NE(again.out.find("Converted 2, skipped 0, failed 0."), std::string::npos) << again.out;
+    EXPECT_EQ(Mp3sUnder(OutDir()), (std::set<std::string>{"long1.mp3", "long2.mp3"}));
+    EXPECT_EQ(InspectMp3((OutDir() / "long1.mp3").string()).samplesPerChannel, 120 * 44100);
+    EXPECT_EQ(PendingUnder(OutDir()), 0u) << "the leftovers were swept";
+}
+
+TEST_F(KestruneBatchTest, EachFileIsConvertedOnceHoweverItIsNamedOrHoweverManyRunsSkipExisting)
+{
+    const fs::path in = m_home.Path() / "in";
+    const std::string strSource = MakeFlac("lib/a/one.flac", 44100, 2, 0.5);
+    fs::create_directory_symlink(in / "lib" / "a", in / "linked");
+    const RunResult named =
+        Run({"-o", OutDir().string(), strSource, (in / "lib" / "a" / ".." / "a" / "one.flac").string(),
+             (in / "linked" / "one.flac").string(), strSource});
+    EXPECT_EQ(named.exitCode, 0) << named.out;
+    EXPECT_EQ(CountOf(named.out, " the same file as " + strSource + "."), 3u) << named.out;
+    EXPECT_NE(named.out.find("Converted 1, skipped 3, failed 0."), std::string::npos) << named.out;
+    EXPECT_EQ(Mp3sUnder(OutDir()), std::set<std::string>{"one.mp3"});
+
+    // Two runs over one library at once: every file once in all, never as "(2)".
+    fs::remove_all(OutDir());
+    std::set<std::string> expected;
+    for (int i = 0; i < 8; ++i) {
+        MakeFlac("lib/b/" + std::to_string(i) + ".flac", 44100, 2, 1.0);
+        expected.insert("b/" + std::to_string(i) + ".mp3");
+    }
+    expected.insert("a/one.mp3");
+    const std::vector<std::string> args{"--skip-existing", "-j", "2", "-o", OutDir().string(), (in / "lib").string()};
+    const pid_t pidA = Start(args, "a.out");
+    const pid_t pidB = Start(args, "b.out");
+    for (const pid_t pid : {pidA, pidB}) {
+        int nStatus = 0;
+        ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0);
+    }
+    const std::string strA = ReadFile(m_home.Path() / "a.out");
+    const std::string strB = ReadFile(m_home.Path() / "b.out");
+    EXPECT_EQ(Mp3sUnder(OutDir()), expected) << strA << strB;
+    EXPECT_EQ(ConvertedCount(strA) + ConvertedCount(strB), static_cast<int>(expected.size())) << strA << strB;
+    EXPECT_EQ(PendingUnder(OutDir()), 0u);
+}
+
+TEST_F(KestruneBatchTest, ExhaustedResourcesFailFilesWithTheirCauseAndNeverHang)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs as another user, which needs root";
+    const std::string strFirst = MakeFlac("first.flac", 44100, 2, 0.5);
+    const std::string strSecond = MakeFlac("second.flac", 44100, 2, 0.5);
+    OpenHomeToAll();
+    fs::permissions(m_home.MakeDir("out"), fs::perms::all);
+    // Processes for an otherwise unused user: one leaves the parent without a
+    // worker; two let one worker start, which then cannot start a thread.
+    const struct
+    {
+        const char* pszLimit;
+        std::string strCause;  // after "Failed: <source>: "; "%s" stands for the source
+    } kLimits[] = {
+        {"--nproc=1", "no worker process could be started: Resource temporarily unavailable\n"},
+        {"--nproc=2", "Cannot convert %s: Resource temporarily unavailable.\n"},
+    };
+    // LeakSanitizer would need a thread of its own at the exit.
+    const char* pszAsan = std::getenv("ASAN_OPTIONS");
+    const std::string strOldAsan = pszAsan ? pszAsan : "";
+    ::setenv("ASAN_OPTIONS", (strOldAsan + ":detect_leaks=0").c_str(), 1);
+    for (const auto& limit : kLimits) {
+        SCOPED_TRACE(limit.pszLimit);
+        m_prefix = {"/usr/bin/prlimit", limit.pszLimit,   "--", "/usr/bin/setpriv", "--reuid=64023",
+                    "--regid=64023",    "--clear-groups", "--"};
+        const RunResult result = Run({"-j", "1", "-o", OutDir().string(), strFirst, strSecond});
+        EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+        for (const std::string& strSource : {strFirst, strSecond}) {
+            std::string strCause = limit.strCause;
+            if (const size_t nAt = strCause.find("%s"); nAt != std::string::npos)
+                strCause.replace(nAt, 2, strSource);
+            EXPECT_NE(result.out.find("Failed: " + strSource + ": " + strCause), std::string::npos) << result.out;
+        }
+        EXPECT_TRUE(Mp3sUnder(OutDir()).empty());
+    }
+    m_prefix.clear();
+    pszAsan ? ::setenv("ASAN_OPTIONS", strOldAsan.c_str(), 1) : ::unsetenv("ASAN_OPTIONS");
+
+    // A worker that stops answering is killed after the stall time-out; the others go on.
+    const std::string strLong = MakeFlac("long.flac", 44100, 2, 240.0);
+    const pid_t pid = Start({"-j", "2", "--stall-timeout", "2", "-o", OutDir().string(), strLong, strFirst});
+    pid_t worker = -1;
+    EXPECT_TRUE(WaitUntil([&] { return (worker = ChildHolding(pid, strLong)) > 0; }));
+    ::kill(worker, SIGSTOP);
+    const RunResult stalled = Finish(pid);
+    EXPECT_EQ(stalled.exitCode, 1) << stalled.out;
+    EXPECT_NE(stalled.out.find("Failed: " + strLong + ": The worker converting " + strLong +
+                               " made no progress for 2 s and was stopped."),
+              std::string::npos)
+        << stalled.out;
+    EXPECT_EQ(Mp3sUnder(OutDir()), std::set<std::string>{"first.mp3"});
+    EXPECT_EQ(PendingUnder(OutDir()), 0u);
+}
+
+// Running, and not a zombie waiting for a parent that may never reap it.
+bool IsAlive(pid_t pid)
+{
+    const std::string strStat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t nEnd = strStat.rfind(')');
+    return nEnd != std::string::npos && nEnd + 2 < strStat.size() && strStat[nEnd + 2] != 'Z';
+}
+
+TEST_F(KestruneBatchTest, AWorkerWhoseParentIsGoneEnds)
+{
+    const std::string strLong = MakeFlac("long.flac", 44100, 2, 240.0);
+    const pid_t pid = Start({"-o", OutDir().string(), strLong});
+    pid_t worker = -1;
+    EXPECT_TRUE(WaitUntil([&] { return (worker = ChildHolding(pid, strLong)) > 0; }));
+    ::kill(pid, SIGKILL);
+    Finish(pid);
+    EXPECT_TRUE(WaitUntil([&] { return !IsAlive(worker); }));
+    EXPECT_TRUE(Mp3sUnder(OutDir()).empty());
+}
+
+TEST_F(KestruneBatchTest, AnMp3RemovedWhileItIsWrittenIsAFailure)
+{
+    const std::string strSource = MakeFlac("gone.flac", 44100, 2, 60.0);
+    const pid_t pid = Start({"-o", OutDir().string(), strSource});
+    // Removed once the encoder writes into it.
+    EXPECT_TRUE(WaitUntil([&] {
+        std::error_code ec;
+        for (const fs::directory_entry& entry : fs::directory_iterator(OutDir(), ec))
+            if (entry.file_size(ec) > 0 && !ec)
+                return fs::remove(entry.path(), ec);
+        return false;
+    }));
+    const RunResult result = Finish(pid);
+    EXPECT_EQ(result.exitCode, 1) << result.out;
+    EXPECT_NE(result.out.find("Converted 0, skipped 0, failed 1."), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Failed: " + strSource + ": "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("No such file or directory"), std::string::npos) << result.out;
+    EXPECT_TRUE(fs::is_empty(OutDir()));
+}
+
+TEST_F(KestruneBatchTest, FilesAFolderWalkCannotTakeAreReported)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs as another user, which needs root";
+    const fs::path lib = m_home.Path() / "in" / "lib";
+    MakeFlac("lib/good.flac", 44100, 2, 0.5);
+    MakeFlac("lib/closed/inside.flac", 44100, 2, 0.5);
+    ASSERT_EQ(::mkfifo((lib / "pipe.flac").c_str(), 0644), 0);
+    OpenHomeToAll();
+    fs::permissions(m_home.MakeDir("out"), fs::perms::all);
+    // Listed but not entered: read without search permission.
+    fs::permissions(lib / "closed", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    m_prefix = kAsNobody;
+    const RunResult result = Run({"-o", OutDir().string(), lib.string()});
+    m_prefix.clear();
+    fs::permissions(lib / "closed", fs::perms::owner_all);
+    EXPECT_EQ(result.exitCode, 1) << result.out;
+    EXPECT_NE(result.out.find("Failed: " + (lib / "pipe.flac").string() + ": Cannot convert "), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("Failed: " + (lib / "closed").string() + ": Permission denied\n"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("Converted 1, skipped 0, failed 2."), std::string::npos) << result.out;
+}
+
+TEST_F(KestruneBatchTest, ANonNumericBitrateInTheSettingsGivesTheDefault)
+{
+    std::ofstream(m_home.MakeDir(".config/Kestrune") / "Config.ini") << "[MP3]\nLameBits=abc\n";
+    const RunResult result = Run({"-o", OutDir().string(), MakeFlac("song.flac", 44100, 2, 1.0)});
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    const Mp3Facts facts = InspectMp3((OutDir() / "song.mp3").string());
+    ASSERT_FALSE(facts.frameBitrates.empty());
+    EXPECT_EQ(facts.frameBitrates.back(), 128);
+}
+
+TEST_F(KestruneBatchTest, AStreamOfUnknownLengthIsConverted)
+{
+    // As flac writes from a pipe: STREAMINFO's 36-bit total of samples is 0.
+    const std::string strSource = MakeFlac("piped.flac", 44100, 2, 1.0);
+    std::string strBytes = ReadFile(strSource);
+    ASSERT_EQ(strBytes.compare(0, 4, "fLaC"), 0);
+    strBytes[21] = static_cast<char>(strBytes[21] & 0xF0);
+    std::fill(strBytes.begin() + 22, strBytes.begin() + 26, '\0');
+    std::ofstream(strSource, std::ios::binary | std::ios::trunc) << strBytes;
+
+    const RunResult result = Run({"-o", OutDir().string(), strSource});
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_EQ(InspectMp3((OutDir() / "piped.mp3").string()).samplesPerChannel, 44100);
+}
+
+// Shards of one library run at once, as machines sharing its storage would:
+// every file is converted exactly once in all.
+TEST_F(KestruneBatchTest, ShardsRunTogetherConvertEveryFileOnce)
+{
+    const fs::path lib = m_home.Path() / "in" / "lib";
+    std::set<std::string> expected;
+    for (int i = 0; i < 12; ++i) {
+        const std::string strName = "Album " + std::to_string(i % 3) + "/" + std::to_string(i);
+        MakeFlac("lib/" + strName + ".flac", 44100, 2, 0.3);
+        expected.insert(strName + ".mp3");
+    }
+    // GNU parallel runs the three shards at once, each a command line of its own.
+    const std::string strCommand =
+        "'" + Program() + "' -j 1 -o '" + OutDir().string() + "' --shard {} '" + lib.string() + "'";
+    const pid_t pid = Spawn({"/usr/bin/parallel", "--will-cite", "-j", "3", strCommand, ":::", "1/3", "2/3", "3/3"});
+    const RunResult result = Finish(pid);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(Mp3sUnder(OutDir()), expected) << result.out;
+    EXPECT_EQ(CountOf(result.out, "Converting status: OK."), expected.size()) << result.out;
+    EXPECT_EQ(CountOf(result.out, "Shard "), 3u);
 }
 
 }  // namespace

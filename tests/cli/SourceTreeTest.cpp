@@ -4,6 +4,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "cli/Shard.h"
 #include "cli/SourceTree.h"
 #include "tests/support/TempHome.h"
 
@@ -39,17 +40,21 @@ TEST(SourceTree, FoldersAreMirroredInPathOrderAndNamedFilesGoStraightIntoTheOutp
     {
         fs::path path;
         std::string strDestination;
+        std::string strRelative;
         bool bNamed;
     };
     const Expected expected[] = {
-        {home.Path() / "named.wav", "/out/named.mp3", true},     {lib / "A" / "B" / "x.flac", "/out/A/B/x.mp3", false},
-        {lib / "A" / "x.FLAC", "/out/A/x.mp3", false},           {lib / "A.flac", "/out/A.mp3", false},
-        {lib / "C" / "linked.flac", "/out/C/linked.mp3", false},
+        {home.Path() / "named.wav", "/out/named.mp3", "named.wav", true},
+        {lib / "A" / "B" / "x.flac", "/out/A/B/x.mp3", "A/B/x.flac", false},
+        {lib / "A" / "x.FLAC", "/out/A/x.mp3", "A/x.FLAC", false},
+        {lib / "A.flac", "/out/A.mp3", "A.flac", false},
+        {lib / "C" / "linked.flac", "/out/C/linked.mp3", "C/linked.flac", false},
     };
     ASSERT_EQ(sources.size(), std::size(expected));
     for (size_t i = 0; i < sources.size(); ++i) {
         EXPECT_EQ(fs::path(sources[i].path).lexically_normal(), expected[i].path.lexically_normal());
         EXPECT_EQ(sources[i].destination, expected[i].strDestination);
+        EXPECT_EQ(sources[i].relative, expected[i].strRelative);
         EXPECT_EQ(sources[i].named, expected[i].bNamed);
     }
     EXPECT_TRUE(reports.empty());
@@ -74,6 +79,25 @@ TEST(SourceTree, AnUnreadableFolderIsReportedAndTheRestKept)
     ASSERT_EQ(sources.size(), 1u);
     EXPECT_EQ(sources[0].destination, "/out/open.mp3");
     EXPECT_EQ(reports, std::vector<std::string>{(lib / "locked").string()});
+}
+
+// The documented hash, so a shard means the same on every machine and in
+// every version: 64-bit FNV-1a of the path's bytes.
+TEST(SourceTree, ShardsFollowTheDocumentedHash)
+{
+    // FNV-1a 64 of "" is cbf29ce484222325, of "a" af63dc4c8601ec8c.
+    EXPECT_EQ(ShardOf("", 1000), static_cast<int>(0xcbf29ce484222325ull % 1000) + 1);
+    EXPECT_EQ(ShardOf("a", 1000), static_cast<int>(0xaf63dc4c8601ec8cull % 1000) + 1);
+    EXPECT_EQ(ShardOf("Artist/Album/01.flac", 1), 1);
+    int nCounts[4] = {};
+    for (int i = 0; i < 400; ++i) {
+        const int nShard = ShardOf("Album " + std::to_string(i) + "/01.flac", 4);
+        ASSERT_GE(nShard, 1);
+        ASSERT_LE(nShard, 4);
+        ++nCounts[nShard - 1];
+    }
+    for (const int nCount : nCounts)
+        EXPECT_GT(nCount, 60) << "shards share the files about evenly";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "engine/ConversionTask.h"
+#include "engine/DecodeWords.h"
 #include "platform/Tick.h"
 #include "settings/ConversionSettings.h"
 #include "tests/engine/DecodeHarness.h"
@@ -19,7 +20,11 @@ namespace {
 using std::chrono::seconds;
 using testing::ElementsAre;
 
-const LogLine kAbortedState{LOG_ERROR, "state: FLAC__STREAM_DECODER_ABORTED"};
+// The line of a decoder stopped by the batch, with where it stopped.
+const auto kAbortedState = testing::AllOf(
+    testing::Field(&LogLine::nKind, LOG_ERROR),
+    testing::Field(&LogLine::strText,
+                   testing::MatchesRegex("Decoding stopped at [0-9]+:[0-9][0-9]: the conversion was stopped\\.")));
 
 class DecodeFlacTest : public testing::Test
 {
@@ -196,11 +201,10 @@ TEST_F(DecodeFlacTest, CorruptFrameStopsWithTheErrorAndTheState)
     // libFLAC may report more than one error from data it already holds
     // before the next read aborts.
     ASSERT_GE(outcome.logs.size(), 2u);
-    EXPECT_THAT(outcome.logs.front().strText,
-                testing::StartsWith("Got error callback: FLAC__STREAM_DECODER_ERROR_STATUS_"));
+    EXPECT_THAT(outcome.logs.front().strText, testing::MatchesRegex("The file is damaged: .* at 0:0[0-9]\\."));
     for (const LogLine& line : outcome.logs)
         EXPECT_EQ(line.nKind, LOG_ERROR);
-    EXPECT_EQ(outcome.logs.back(), kAbortedState);
+    EXPECT_THAT(outcome.logs.back(), kAbortedState);
     // The frames before the damage arrive intact; nothing of the damaged one.
     const std::vector<int32_t> expected = Expected(shape.samples, 16);
     ASSERT_LT(outcome.samples.size(), expected.size());
@@ -375,5 +379,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecodeBadTaskTest,
                                          BadTaskCase{9, 16, "Cannot decode 9 channels of 16 bits per sample."},
                                          BadTaskCase{2, 0, "Cannot decode 2 channels of 0 bits per sample."},
                                          BadTaskCase{2, 33, "Cannot decode 2 channels of 33 bits per sample."}));
+
+TEST(DecodeWords, TheLogSaysWhatWentWrongAndWhereInWords)
+{
+    EXPECT_EQ(DamageText(FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC, 83.5), "The file is damaged: lost sync at 1:23.");
+    EXPECT_EQ(DamageText(FLAC__STREAM_DECODER_ERROR_STATUS_FRAME_CRC_MISMATCH, 0.2),
+              "The file is damaged: a frame that fails its checksum at 0:00.");
+    EXPECT_EQ(DecoderStopText(FLAC__STREAM_DECODER_MEMORY_ALLOCATION_ERROR, 3725.0),
+              "Decoding stopped at 1:02:05: Cannot allocate memory.");
+    EXPECT_EQ(DecoderStopText(FLAC__STREAM_DECODER_READ_FRAME, 61.0), "Decoding stopped at 1:01: the file is damaged.");
+}
 
 }  // namespace

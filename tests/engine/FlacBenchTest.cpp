@@ -54,8 +54,7 @@ const std::map<std::string, std::string> kRefused = {
     {"uncommon/03 - decreasing number of channels.flac", "Frame has 2 channel(s), expected 4."},
     {"uncommon/04 - changing bitdepth.flac", "Frame has 8 bits per sample, expected 16."},
     {"uncommon/10 - file starting at frame header.flac", "Frame has 1 channel(s), expected 2."},
-    {"uncommon/11 - file starting with unparsable data.flac",
-     "Got error callback: FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC."},
+    {"uncommon/11 - file starting with unparsable data.flac", "The file is damaged: lost sync at 0:00."},
 };
 
 // libFLAC's own decoding of a file, scaled as the stage scales, up to the
@@ -130,8 +129,8 @@ TEST_P(FlacBenchTest, DecodesExactlyOrFailsWithItsLogLines)
         ASSERT_FALSE(outcome.logs.empty());
         for (const LogLine& line : outcome.logs)
             EXPECT_EQ(line.nKind, LOG_ERROR) << line.strText;
-        EXPECT_THAT(outcome.logs.back().strText,
-                    testing::AnyOf(testing::StartsWith("state: "), testing::EndsWith(" the file ends early.")));
+        EXPECT_THAT(outcome.logs.back().strText, testing::AnyOf(testing::StartsWith("Decoding stopped at "),
+                                                                testing::EndsWith(" the file ends early.")));
     }
 
     const ReferenceDecoding ref = DecodeWithLibFlac(strPath, nChannels, nBitsPerSample);

@@ -568,7 +568,7 @@ TEST_F(EncodeStreamTest, FailuresPostTheirLineStopTheBatchAndReleaseTheStream)
              t.LoadFake("full");
              t.m_task.m_strDest = (t.m_dir / "no such folder" / "out.mp3").string();
          },
-         "Error creating file %s", "", {}, 0, false},
+         "Error creating file %s: No such file or directory", "", {}, 0, false},
         {"stream refused", [](EncodeStreamTest& t) { t.LoadFake("full").initResult = 2; },
          "Error opening encoding stream (2)", "", {"init", "close"}, 0, true},
         {"encoding fails", [](EncodeStreamTest& t) { t.LoadFake("full").encodeResult = 6; },
@@ -580,7 +580,7 @@ TEST_F(EncodeStreamTest, FailuresPostTheirLineStopTheBatchAndReleaseTheStream)
              t.LoadFake("full");
              t.m_task.m_strDest = "/dev/full";
          },
-         "Output file write error", "", {"init", "encode", "deinit", "close", "infotag"}, 1, true},
+         "Output file write error: No space left on device", "", {"init", "encode", "deinit", "close", "infotag"}, 1, true},
     };
     // clang-format on
     for (const Case& c : cases) {

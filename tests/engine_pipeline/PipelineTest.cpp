@@ -320,7 +320,9 @@ TEST(PipelineFailure, UnwritableDestinationStopsDecoderAndEffectsEarly)
     EXPECT_EQ(harness.State().m_nCurrentDone.load(), 0u);
     ExpectNoStageRunning(harness);
     const auto errors = harness.ErrorLines();
-    EXPECT_NE(std::find(errors.begin(), errors.end(), "Error creating file " + task.m_strDest), errors.end());
+    EXPECT_NE(std::find(errors.begin(), errors.end(),
+                        "Error creating file " + task.m_strDest + ": No such file or directory"),
+              errors.end());
     EXPECT_FALSE(fs::exists(task.m_strDest));
 }
 

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <stdexcept>
+#include <system_error>
 
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
@@ -42,6 +46,14 @@ TEST(Format, PrintsLikePrintf)
     EXPECT_EQ(StringFormat("Converting %d/%d", 1, 3), "Converting 1/3");
     EXPECT_EQ(StringFormat("%s", ""), "");
     EXPECT_EQ(StringFormat("%s", std::string(5000, 'x').c_str()).size(), 5000u);
+}
+
+TEST(Format, ResourceFailuresAreNamedInWords)
+{
+    EXPECT_EQ(ResourceFailureCause(std::bad_alloc()), "Cannot allocate memory");
+    EXPECT_EQ(ResourceFailureCause(std::system_error(EAGAIN, std::generic_category())),
+              "Resource temporarily unavailable");
+    EXPECT_EQ(ResourceFailureCause(std::runtime_error("internal")), "");
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"NoTrailingSlash", "[OUTPUT]\nDesDir=/o\n", "/o", 11, 0, 0},
         LoadCase{"EmptyNumberGivesDefault", "[MP3]\nLameBits=\nFreq=\n", "<default>", 11, 0, 0},
         LoadCase{"GarbageAfterDigits", "[MP3]\nLameBits=12abc\nFreq=4 Hz\n", "<default>", 12, 0, 4},
-        LoadCase{"NoDigitsGivesZero", "[MP3]\nLameBits=abc\nLameChannel=0x2\n", "<default>", 0, 0, 0},
+        LoadCase{"NoDigitsReadsAsMissing", "[MP3]\nLameBits=abc\nLameChannel=0x2\nFreq=-\n", "<default>", 11, 0, 0},
         LoadCase{"Signs", "[MP3]\nLameBits=+3\nLameChannel=-1\n", "<default>", 3, -1, 0},
         LoadCase{"WrapsAt32Bits", "[MP3]\nLameBits=4294967297\n", "<default>", 1, 0, 0},
         LoadCase{"ChannelModeThree", "[MP3]\nLameChannel=3\n", "<default>", 11, 3, 0},

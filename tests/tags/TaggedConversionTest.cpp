@@ -46,6 +46,20 @@ std::string Field(const std::map<std::string, std::string>& fields, const std::s
     return it == fields.end() ? "<missing>" : it->second;
 }
 
+// A tag write that cuts the file yet reports success, as a rewrite that
+// meets a full disk can.
+class CCuttingTagRunner : public CBatchRunner
+{
+protected:
+    TagCopyResult CopyTags(const std::string& strSource, const std::string& strDest,
+                           const UserTextFields& added) override
+    {
+        const TagCopyResult result = CBatchRunner::CopyTags(strSource, strDest, added);
+        fs::resize_file(strDest, 4096);  // inside the tag, before any audio
+        return result;
+    }
+};
+
 const std::string kFrontCover = MakePictureBytes(500 * 1024, 1);
 const std::string kBackCover = MakePictureBytes(20 * 1024, 2);
 
@@ -67,6 +81,7 @@ const FlacMetadataFixture kAlbumTrack{
         "COMMENT=Recorded live",
         "MOOD=Calm",
         "OWN FIELD=own value",
+        "OWN FIELD=second value",
         "REPLAYGAIN_TRACK_GAIN=-6.50 dB",
     },
     {
@@ -168,7 +183,7 @@ TEST_F(TaggedConversionTest, TagsAndPicturesReachTheMp3AsOneId3v23Tag)
     ASSERT_TRUE(tag.hasId3v2);
     EXPECT_EQ(tag.version, 3);
     const std::map<std::string, std::string> kTexts = {
-        {"TIT2", "Ærø – 東京"}, {"TPE1", "First Artist\nSecond Artist"},
+        {"TIT2", "Ærø – 東京"}, {"TPE1", "First Artist/Second Artist"},
         {"TALB", "Café Songs"}, {"TPE2", "Various"},
         {"TRCK", "3/12"},       {"TPOS", "1/2"},
         {"TYER", "2019"},       {"TCON", "Jazz"},
@@ -185,7 +200,7 @@ TEST_F(TaggedConversionTest, TagsAndPicturesReachTheMp3AsOneId3v23Tag)
     const std::string strPeak = Field(tag.userTexts, "REPLAYGAIN_TRACK_PEAK");
     EXPECT_NE(strGain, "-6.50 dB");
     EXPECT_NE(loudness[0].find("track gain " + strGain + ", peak " + strPeak + "."), std::string::npos) << loudness[0];
-    const std::map<std::string, std::string> kUserTexts = {{"OWN FIELD", "own value"},
+    const std::map<std::string, std::string> kUserTexts = {{"OWN FIELD", "own value/second value"},
                                                            {"MOOD", "Calm"},
                                                            {"REPLAYGAIN_TRACK_GAIN", strGain},
                                                            {"REPLAYGAIN_TRACK_PEAK", strPeak}};
@@ -333,6 +348,21 @@ TEST_F(TaggedConversionTest, ATagThatCannotBeWrittenIsAWarningAndTheMp3Stays)
     EXPECT_EQ(m_lines.back().text, "Converting status: OK.");
     EXPECT_FALSE(InspectId3(strMp3).hasId3v2);
     ExpectWholeAudio(strMp3);
+}
+
+TEST_F(TaggedConversionTest, ATagWriteThatLeavesNoWholeMp3FailsTheFile)
+{
+    CCuttingTagRunner runner;
+    const std::string strMp3 = Convert(runner, MakeFlac(kAlbumTrack));
+
+    EXPECT_FALSE(m_bFinished);
+    ASSERT_GE(m_lines.size(), 2u);
+    EXPECT_EQ(m_lines.back().text, "Converting status: ERROR.");
+    const std::string& strCause = m_lines[m_lines.size() - 2].text;
+    EXPECT_EQ(strCause.rfind("Cannot save " + strMp3 + ": the MP3 holds 4096 bytes where its tag and audio take ", 0),
+              0u)
+        << strCause;
+    EXPECT_TRUE(fs::is_empty(m_home.Path() / "out")) << "neither the MP3 nor its temporary file is left";
 }
 
 }  // namespace
