@@ -469,5 +469,5 @@ void CVESKDlg::OnCloseSequence(bool bStopLoad)
     SaveReportLayout(*m_pList, kListSection);
 
     EndDialog(1);
-    ProcessExitFunction()(1);
+    ProcessExitFunction()(0);
 }

@@ -254,7 +254,7 @@ TEST_F(MainWindowTest, TerminationSignalDuringALoadStopsItAndClosesTheWindow)
         SetMessageBoxHandler(fnPrevious);
 
         EXPECT_TRUE(bEndedInTheBox);
-        EXPECT_EQ(m_exitCodes, std::vector<int>{1});
+        EXPECT_EQ(m_exitCodes, std::vector<int>{0});
         EXPECT_EQ(RowOf("not-reached.flac"), -1);
         std::ifstream config(strConfig);
         const std::string strIni{std::istreambuf_iterator<char>(config), std::istreambuf_iterator<char>()};
