@@ -17,7 +17,7 @@ constexpr DialogControl kAboutControls[] = {
     {IDC_STATIC, Static, "Kestrune", CS_NONE, {63, 7, 43, 13}},
     {IDC_VERSION, Static, "", CS_NONE, {63, 22, 100, 10}},
     {IDC_LICENSE, Static, "Licence: GPL-3.0-or-later", CS_NONE, {63, 34, 104, 10}},
-    {IDC_STATIC, Static, "Homepage:", CS_NONE, {25, 63, 37, 12}},
+    {IDC_STATIC, Static, "Homepage:", CS_NONE, {25, 63, 45, 12}},
     {IDC_HOMEPAGE, Hyperlink, "", CS_TABSTOP, {82, 63, 61, 12}},
     {IDC_OK, DefaultButton, "OK", CS_TABSTOP, {61, 112, 48, 14}},
 };

@@ -68,6 +68,7 @@ CConvProg::CConvProg(QWidget* pParent)
       m_pOverallBar(RequiredControl<QProgressBar>(*this, IDC_OVERALL_BAR)),
       m_pLogList(RequiredControl<CReportCtrl>(*this, IDC_LOG)), m_log(*m_pLogList)
 {
+    m_pLogList->setAccessibleName(QStringLiteral("Conversion log"));
 }
 
 CConvProg::~CConvProg()
@@ -196,6 +197,7 @@ void CConvProg::OnProgress(float fCurrent, float fOverall)
     ShowText(IDC_OVERALL_DONE, FormatPercent(fOverall));
     m_pOverallBar->setValue(static_cast<int>(fOverall));
     m_pCurrentBar->setValue(static_cast<int>(fCurrent));
+    m_notifier.Progress(fOverall);
 
     if (g_nProgressMessages % 10 != 0)
         return;
@@ -217,6 +219,9 @@ void CConvProg::OnProgress(float fCurrent, float fOverall)
 void CConvProg::OnLogLine(const std::string& strText, int nKind)
 {
     AddLogLine(QString::fromStdString(strText), nKind);
+    // A batch stops at its first error; that line says why.
+    if (nKind == LOG_ERROR)
+        m_notifier.BatchEnded(QStringLiteral("Conversion failed"), QString::fromStdString(strText), isActiveWindow());
 }
 
 void CConvProg::AddLogLine(const QString& strText, int nKind)
@@ -239,6 +244,8 @@ void CConvProg::OnFinished()
     ShowText(IDC_CANCEL, "Finish");
     setWindowTitle(QStringLiteral("Finished Converting"));
     AddLogLine(QStringLiteral("Finished converting, all done"), LOG_INFO);
+    const double dBatch = SecondsSince(m_dwBatchStart.load(std::memory_order_acquire), GetTickCount());
+    m_notifier.BatchEnded(CBatchNotifier::ConvertedSummary(m_arrTasks.size(), dBatch), QString(), isActiveWindow());
 }
 
 void CConvProg::OnTimer(int nId)
@@ -289,6 +296,7 @@ void CConvProg::OnCancel()
             return;
         }
         Stop();
+        m_notifier.BatchEnded(QStringLiteral("Conversion cancelled"), QString(), isActiveWindow());
         GetDlgItem(IDC_PAUSE)->setEnabled(false);
         GetDlgItem(IDC_CANCEL)->setEnabled(false);
         setWindowTitle(QStringLiteral("Aborting, Please Wait..."));

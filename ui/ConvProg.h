@@ -7,6 +7,7 @@
 
 #include "batch/BatchRunner.h"
 #include "platform/qt/TemplateDialog.h"
+#include "ui/BatchNotifier.h"
 #include "ui/ConvLog.h"
 #include "ui/controls/ResizeDlg.h"
 #include "ui/controls/WindowPlacementStore.h"
@@ -79,4 +80,5 @@ private:
     QProgressBar* m_pOverallBar;
     CReportCtrl* m_pLogList;
     CConvLog m_log;
+    CBatchNotifier m_notifier;
 };

@@ -54,6 +54,7 @@ COption::COption(QWidget* pParent)
       m_pChannelMode(GetDlgItemAs<QComboBox>(IDC_CHANNEL_MODE)), m_pBitrate(GetDlgItemAs<QComboBox>(IDC_BITRATE)),
       m_pCopyTags(GetDlgItemAs<QCheckBox>(IDC_COPY_TAGS))
 {
+    GetDlgItem(IDC_BROWSE)->setAccessibleName(QStringLiteral("Choose the output folder"));
 }
 
 void COption::OnInitDialog()

@@ -57,7 +57,7 @@ TEST_F(MainWindowTest, LoadFillsRowsTotalsAndPanesAndSortsByName)
     EXPECT_EQ(ColumnTexts(COLUMN_CHANNEL), QStringList({"1 (Mono)", "2 (Stereo)", "", ""}));
     EXPECT_EQ(ColumnTexts(COLUMN_DURATION), QStringList({"00:00:01", "00:00:02", "", ""}));
     EXPECT_EQ(List().GetItemText(0, COLUMN_PATH).toStdString(), m_dir.string() + "/");
-    EXPECT_EQ(List().GetItemTextColor(2, COLUMN_TYPE), QColor(255, 0, 0));
+    EXPECT_EQ(List().GetItemTextColor(2, COLUMN_TYPE), List().ReadableTextColour(QColor(255, 0, 0)));
     EXPECT_EQ(List().GetItemTextColor(0, COLUMN_TYPE), List().GetItemTextColor(0, COLUMN_NAME));
 
     const auto boxes = m_pBoxes->Asked();

@@ -79,7 +79,8 @@ TEST_F(ConvProgBatchTest, AFinishedBatchOffersOpenDirAndFinish)
     EXPECT_EQ(lines.back(), "Finished converting, all done");
     EXPECT_EQ(lines[lines.size() - 2].rfind("Total time elapsed ", 0), 0u);
     const CReportCtrl& list = dlg.LogList();
-    EXPECT_EQ(list.GetItemTextColor(list.GetItemCount() - 1, CConvLog::kDescriptionColumn), QColor(0, 0, 255));
+    EXPECT_EQ(list.GetItemTextColor(list.GetItemCount() - 1, CConvLog::kDescriptionColumn),
+              list.ReadableTextColour(QColor(0, 0, 255)));
     EXPECT_GT(fs::file_size(g_settings.outputFolder + "a.mp3"), 1000u);
     EXPECT_GT(fs::file_size(g_settings.outputFolder + "b.mp3"), 1000u);
 }
@@ -253,7 +254,8 @@ TEST_F(ConvProgBatchTest, AFailedFileLeavesTheStoppedStateWhereCancelClosesWitho
     EXPECT_EQ(Text(dlg, IDC_CANCEL), "Cancel");
     EXPECT_EQ(CountLogged(dlg, "Start a new converting task."), 1u);
     const CReportCtrl& list = dlg.LogList();
-    EXPECT_EQ(list.GetItemTextColor(list.GetItemCount() - 1, CConvLog::kDescriptionColumn), QColor(255, 0, 0));
+    EXPECT_EQ(list.GetItemTextColor(list.GetItemCount() - 1, CConvLog::kDescriptionColumn),
+              list.ReadableTextColour(QColor(255, 0, 0)));
 
     Click(dlg, IDC_PAUSE);  // the stopped window's Pause opens the output folder
     EXPECT_EQ(m_openedFolders, std::vector<std::string>{g_settings.outputFolder});
