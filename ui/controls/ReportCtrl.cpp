@@ -159,8 +159,11 @@ void CReportCtrl::PaintHints()
 {
     // The viewport already starts below the header.
     QPainter painter(viewport());
+    // 15.6 pt beside the 8 pt the windows were designed with: it grows with
+    // the desktop's font.
+    constexpr double kHintScale = 15.6 / 8.0;
     QFont font(QStringLiteral("Trebuchet MS"));
-    font.setPointSizeF(15.6);
+    font.setPointSizeF(this->font().pointSizeF() * kHintScale);
     painter.setFont(font);
     const QString strText = HintText(GetTickCount());
     QRect area = viewport()->rect();
