@@ -77,9 +77,9 @@ int CConvLog::LineKind(int nRow) const
 QColor CConvLog::KindColour(int nKind) const
 {
     // Blue, dark red and red keep their meaning in the shade that reads well
-    // on the palette's rows. Warnings ask for more contrast than errors, so
-    // that on a dark base, where both turn light red, they stay apart.
-    constexpr double kWarningContrast = 6.0;
+    // on the palette's rows. Warnings ask for more contrast (AAA's 7:1) than
+    // errors, so that on a dark base, where both turn light red, they stay apart.
+    constexpr double kWarningContrast = 7.0;
     switch (nKind) {
     case LOG_INFO: return m_list.ReadableTextColour(QColor(0, 0, 255));
     case LOG_WARNING: return m_list.ReadableTextColour(QColor(153, 0, 0), kWarningContrast);

@@ -129,7 +129,7 @@ TEST(ConvLogThemeTest, DarkPaletteStripesAndReadableKinds)
     // Warning and error stay apart, though both turn light red.
     EXPECT_GE(ContrastRatio(list.GetItemTextColor(1, CConvLog::kDescriptionColumn),
                             list.GetItemTextColor(2, CConvLog::kDescriptionColumn)),
-              1.3);
+              1.5);
 }
 
 TEST_F(ConvLogTest, TheNewestLineIsScrolledIntoView)
