@@ -13,6 +13,7 @@
 #   share/zsh/vendor-completions/         zsh
 #   share/fish/vendor_completions.d/      and fish
 #   share/doc/kestrune/                   copyright, changelog
+#   share/lintian/overrides/              what lintian cannot see for itself
 
 set(KESTRUNE_APPSTREAM_ID org.kestrune.Kestrune)
 set(KESTRUNE_DATA_DIR ${CMAKE_BINARY_DIR}/share)
@@ -39,6 +40,9 @@ set(KESTRUNE_MAINTAINER "Kestrune maintainers <maintainers@kestrune.org>")
 kestrune_compressed_file(${KESTRUNE_PACKAGING_DIR}/changelog.in ${KESTRUNE_DATA_DIR}/doc/changelog)
 install(FILES ${KESTRUNE_PACKAGING_DIR}/copyright ${KESTRUNE_DATA_DIR}/doc/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kestrune)
+
+configure_file(${KESTRUNE_PACKAGING_DIR}/lintian/kestrune.in ${KESTRUNE_DATA_DIR}/lintian/kestrune @ONLY)
+install(FILES ${KESTRUNE_DATA_DIR}/lintian/kestrune DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
 
 install(TARGETS kestrune-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 kestrune_compressed_file(${KESTRUNE_PACKAGING_DIR}/man/kestrune-batch.1.in ${KESTRUNE_DATA_DIR}/man/kestrune-batch.1)

@@ -73,6 +73,7 @@ expected_files=$(LC_ALL=C sort <<EOF
 $icon_files
 ./usr/share/icons/hicolor/scalable/apps/kestrune.svg
 ./usr/share/fish/vendor_completions.d/kestrune-batch.fish
+./usr/share/lintian/overrides/kestrune
 ./usr/share/man/man1/kestrune-batch.1.gz
 ./usr/share/man/man1/kestrune.1.gz
 ./usr/share/metainfo/org.kestrune.Kestrune.metainfo.xml
@@ -121,13 +122,18 @@ lintian_status=$?
 [ -n "$lintian_out" ] && echo "$lintian_out"
 check "lintian reports no error or warning" test "$lintian_status" -eq 0 -a -z "$(grep -E '^(E|W): ' <<<"$lintian_out")"
 check "lintian reports no hardening tag" test -z "$(grep -E '^.: kestrune: hardening-' <<<"$lintian_out")"
+# The one override stays narrow: the programs themselves do call the checked
+# functions, so their fortify flags are seen to work.
+for program in kestrune kestrune-batch; do
+  check "$program calls glibc's checked functions" grep -q '__[a-z_]*_chk$' <(objdump -T "$ROOT/usr/bin/$program")
+done
 
 # -------------------------------------------------------- licence
 copyright="$ROOT/usr/share/doc/kestrune/copyright"
 check "copyright is in the machine-readable format" \
   grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright"
 check "copyright licenses every file under GPL-3.0-or-later" \
-  grep -qzE 'Files: \*\nCopyright: [^\n]+\nLicense: GPL-3.0-or-later\n' "$copyright"
+  grep -qzP 'Files: \*\nCopyright: [^\n]+\nLicense: GPL-3\.0-or-later\n' "$copyright"
 check "copyright points at the licence text" grep -q '/usr/share/common-licenses/GPL-3' "$copyright"
 
 # -------------------------------------------------------- AppStream
@@ -212,12 +218,12 @@ check "completes channel modes" test "$(complete_words kestrune-batch --channels
 check "completes a started value" test "$(complete_words kestrune-batch -b 3 | tr '\n' ' ')" = "32 320 "
 
 # The same with fish, which loads its completion from the unpacked tree's
-# vendor folder; zsh, which cannot complete without a terminal, is read for
-# its syntax, its options (above) and its values (below).
+# vendor folder once the program is on the PATH; zsh, which cannot complete
+# without a terminal, is read for its syntax, its options (above) and its
+# values (below).
 complete_fish() {
-  (cd "$WORK/completion" && XDG_DATA_DIRS="$ROOT/usr/share" fish --no-config -c '
-    set fish_complete_path $XDG_DATA_DIRS/fish/vendor_completions.d $fish_complete_path
-    complete -C"$argv"' "$@" | cut -f1 | LC_ALL=C sort)
+  (cd "$WORK/completion" && PATH="$ROOT/usr/bin:$PATH" XDG_DATA_DIRS="$ROOT/usr/share" \
+    fish -c 'complete -C"$argv"' "$@" | cut -f1 | LC_ALL=C sort)
 }
 check "fish finds the installed completion" test "$(complete_fish kestrune-batch --ver)" = --version
 check "fish completes FLAC files and folders, not other files" \
