@@ -19,8 +19,10 @@ export TSAN_OPTIONS ?= halt_on_error=1:second_deadlock_stack=1:suppressions=$(CU
 setup:
 	@bash scripts/setup.sh
 
+# Configured as distributions build packages: under /usr (so GNUInstallDirs
+# picks the multiarch library folder), with the hardening flags of dpkg-buildflags.
 build: setup
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BUILD_UI=ON -DKESTRUNE_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DKESTRUNE_BUILD_UI=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 	cmake --build build -j $(JOBS)
 
 run: build
@@ -36,7 +38,7 @@ format-check:
 	git ls-files '*.cpp' '*.h' | xargs clang-format-14 --dry-run -Werror
 
 test-asan:
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZER=address -DKESTRUNE_BUILD_UI=ON -DKESTRUNE_BUILD_TESTS=ON $(CMAKE_FLAGS)
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZER=address -DKESTRUNE_BUILD_UI=ON -DBUILD_TESTING=ON $(CMAKE_FLAGS)
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
@@ -48,14 +50,14 @@ test-tsan:
 
 # Builds the package from the optimised tree of `make build` (no extra tree)
 # and checks it: control fields, files, unpacked programs, lintian, AppStream,
-# manual pages, completion.
+# manual pages, completions, and a second clean build giving the same bytes.
 test-package: build
 	bash tests/package/check_package.sh build
 
 # libFuzzer needs clang; its own tree, every library instrumented.
 FUZZ_SECONDS ?= 300
 fuzz-build:
-	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZER=fuzzer -DKESTRUNE_BUILD_UI=ON -DKESTRUNE_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZER=fuzzer -DKESTRUNE_BUILD_UI=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_probe fuzz_decode fuzz_config_ini fuzz_cli fuzz_cue fuzz_profile_records
 
 fuzz: setup fuzz-build
@@ -66,7 +68,7 @@ test-fuzz: fuzz-build
 	bash fuzz/run.sh build-fuzz 15
 
 bench: setup
-	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BUILD_UI=ON -DKESTRUNE_BUILD_TESTS=OFF -DKESTRUNE_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BUILD_UI=ON -DBUILD_TESTING=OFF -DKESTRUNE_BUILD_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
 	bash bench/run.sh build-bench
 

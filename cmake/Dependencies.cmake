@@ -17,7 +17,7 @@ set_target_properties(Kestrune::mp3lame PROPERTIES
 
 find_path(SIMPLEINI_INCLUDE_DIR NAMES SimpleIni.h REQUIRED)
 
-if(KESTRUNE_BUILD_TESTS)
+if(BUILD_TESTING)
   find_package(GTest REQUIRED)
   pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 endif()
@@ -29,7 +29,7 @@ if(KESTRUNE_BUILD_UI)
 endif()
 
 # Registers a GoogleTest program with CTest. THREADED marks the programs that
-# also run under ThreadSanitizer.
+# also run under ThreadSanitizer, GUI those that need Qt's windows (label gui).
 function(kestrune_add_test name)
   cmake_parse_arguments(ARG "THREADED;GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -43,6 +43,7 @@ function(kestrune_add_test name)
           "KESTRUNE_FLAC_BENCH=${CMAKE_SOURCE_DIR}/../shared/flac-test-files"
           "KESTRUNE_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
   if(ARG_GUI)
+    list(APPEND labels gui)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 900)

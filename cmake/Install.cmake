@@ -1,16 +1,19 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installation into the standard places of a Linux desktop:
+# Installation into the standard places of a Linux desktop (GNUInstallDirs):
 #   bin/                                  kestrune, kestrune-batch
-#   lib/kestrune/                         the encoder library (lame_enc/, found
-#                                         by the programs as <bin>/../lib/kestrune)
-#   share/applications/                   kestrune.desktop
-#   share/icons/hicolor/scalable/apps/    kestrune.svg, the application icon
+#   <libdir>/kestrune/                    the encoder library (lame_enc/, found
+#                                         by the programs at a path relative to
+#                                         bin/, so no ldconfig is involved)
+#   share/applications/                   org.kestrune.Kestrune.desktop
+#   share/icons/hicolor/scalable/apps/    kestrune.svg, the application icon,
+#   share/icons/hicolor/<n>x<n>/apps/     and kestrune.png rendered from it
 #   share/metainfo/                       the AppStream entry for software centres
 #   share/man/man1/                       kestrune.1, kestrune-batch.1
-#   share/bash-completion/completions/    kestrune-batch's completion
+#   share/bash-completion/completions/    kestrune-batch's completions for bash,
+#   share/zsh/vendor-completions/         zsh
+#   share/fish/vendor_completions.d/      and fish
 #   share/doc/kestrune/                   copyright, changelog
-# The programs stay in bin/ whatever GNUInstallDirs would say, as the encoder
-# library's place is fixed relative to them.
+#   share/lintian/overrides/              what lintian cannot see for itself
 
 set(KESTRUNE_APPSTREAM_ID org.kestrune.Kestrune)
 set(KESTRUNE_DATA_DIR ${CMAKE_BINARY_DIR}/share)
@@ -35,24 +38,34 @@ execute_process(COMMAND date -u -R -d ${KESTRUNE_RELEASE_DATE}
 set(KESTRUNE_MAINTAINER "Kestrune maintainers <maintainers@kestrune.org>")
 
 kestrune_compressed_file(${KESTRUNE_PACKAGING_DIR}/changelog.in ${KESTRUNE_DATA_DIR}/doc/changelog)
-install(FILES ${KESTRUNE_PACKAGING_DIR}/copyright ${KESTRUNE_DATA_DIR}/doc/changelog.gz DESTINATION share/doc/kestrune)
+install(FILES ${KESTRUNE_PACKAGING_DIR}/copyright ${KESTRUNE_DATA_DIR}/doc/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kestrune)
 
-install(TARGETS kestrune-batch RUNTIME DESTINATION bin)
+configure_file(${KESTRUNE_PACKAGING_DIR}/lintian/kestrune.in ${KESTRUNE_DATA_DIR}/lintian/kestrune @ONLY)
+install(FILES ${KESTRUNE_DATA_DIR}/lintian/kestrune DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
+
+install(TARGETS kestrune-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 kestrune_compressed_file(${KESTRUNE_PACKAGING_DIR}/man/kestrune-batch.1.in ${KESTRUNE_DATA_DIR}/man/kestrune-batch.1)
-install(FILES ${KESTRUNE_DATA_DIR}/man/kestrune-batch.1.gz DESTINATION share/man/man1)
-install(FILES ${KESTRUNE_PACKAGING_DIR}/bash-completion/kestrune-batch DESTINATION share/bash-completion/completions)
+install(FILES ${KESTRUNE_DATA_DIR}/man/kestrune-batch.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${KESTRUNE_PACKAGING_DIR}/bash-completion/kestrune-batch
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${KESTRUNE_PACKAGING_DIR}/zsh-completion/_kestrune-batch
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${KESTRUNE_PACKAGING_DIR}/fish-completion/kestrune-batch.fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
 if(KESTRUNE_BUILD_UI)
-  install(TARGETS kestrune RUNTIME DESTINATION bin)
-  install(FILES ${CMAKE_SOURCE_DIR}/desktop/kestrune.desktop DESTINATION share/applications)
+  install(TARGETS kestrune RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${CMAKE_SOURCE_DIR}/desktop/${KESTRUNE_APPSTREAM_ID}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   kestrune_compressed_file(${KESTRUNE_PACKAGING_DIR}/man/kestrune.1.in ${KESTRUNE_DATA_DIR}/man/kestrune.1)
-  install(FILES ${KESTRUNE_DATA_DIR}/man/kestrune.1.gz DESTINATION share/man/man1)
+  install(FILES ${KESTRUNE_DATA_DIR}/man/kestrune.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
   # Software centres show the screenshots from the homepage, where docs/ is published.
   set(KESTRUNE_SCREENSHOT_URL ${CMAKE_PROJECT_HOMEPAGE_URL}screenshots/)
   set(KESTRUNE_METAINFO_FILE ${KESTRUNE_DATA_DIR}/${KESTRUNE_APPSTREAM_ID}.metainfo.xml)
   configure_file(${CMAKE_SOURCE_DIR}/desktop/${KESTRUNE_APPSTREAM_ID}.metainfo.xml.in ${KESTRUNE_METAINFO_FILE} @ONLY)
-  install(FILES ${KESTRUNE_METAINFO_FILE} DESTINATION share/metainfo)
+  install(FILES ${KESTRUNE_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
   # The icon file is written from the program's own icon resource, so the two
   # never differ.
@@ -67,7 +80,23 @@ if(KESTRUNE_BUILD_UI)
     COMMENT "Writing the application icon")
   add_custom_target(kestrune-icon ALL DEPENDS ${KESTRUNE_ICON_FILE})
   add_dependencies(kestrune kestrune-icon)
-  install(FILES ${KESTRUNE_ICON_FILE} DESTINATION share/icons/hicolor/scalable/apps)
+  install(FILES ${KESTRUNE_ICON_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+  # Bitmap sizes for desktops and panels that do not scale SVG icons,
+  # rendered from that same file.
+  find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+  set(KESTRUNE_PNG_ICONS)
+  foreach(size 16 22 24 32 48 64 128 256)
+    set(png ${CMAKE_BINARY_DIR}/share/icons/${size}x${size}/kestrune.png)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share/icons/${size}x${size}
+      COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${KESTRUNE_ICON_FILE}
+      DEPENDS ${KESTRUNE_ICON_FILE}
+      COMMENT "Rendering the ${size} px icon")
+    list(APPEND KESTRUNE_PNG_ICONS ${png})
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  add_custom_target(kestrune-png-icons ALL DEPENDS ${KESTRUNE_PNG_ICONS})
 endif()
 
 add_custom_target(kestrune-data ALL DEPENDS ${KESTRUNE_COMPRESSED_FILES})

@@ -3,6 +3,10 @@
 # Install.cmake installs, placed under /usr, as kestrune_<version>_<arch>.deb
 # in the build folder. dpkg-shlibdeps works out the runtime dependencies from
 # the programs and the encoder library.
+#
+# The package is reproducible: every file's time and the archives' own times
+# are the release date (SOURCE_DATE_EPOCH, unless the caller sets one), so two
+# builds of one release give the same bytes.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kestrune)
 set(CPACK_PACKAGE_VENDOR "Dovanic Corporation")
@@ -27,5 +31,15 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Qt's own texts (standard buttons and file dialogs) in the translated languages.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+
+execute_process(COMMAND date -u -d "${KESTRUNE_RELEASE_DATE}" +%s
+  OUTPUT_VARIABLE KESTRUNE_RELEASE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+# cpack reads this file when it runs, so the variable reaches its archive writer.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackReleaseDate.cmake)
+file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} CONTENT [[
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} @KESTRUNE_RELEASE_EPOCH@)
+endif()
+]] @ONLY)
 
 include(CPack)

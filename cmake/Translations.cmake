@@ -26,7 +26,7 @@ foreach(language IN LISTS KESTRUNE_LANGUAGES)
   list(APPEND KESTRUNE_QM_FILES ${qm})
 endforeach()
 add_custom_target(kestrune-translations ALL DEPENDS ${KESTRUNE_QM_FILES})
-install(FILES ${KESTRUNE_QM_FILES} DESTINATION share/kestrune/translations)
+install(FILES ${KESTRUNE_QM_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/kestrune/translations)
 
 # The same collection runs in the test that keeps the .ts files current.
 string(REPLACE ";" "," KESTRUNE_LANGUAGE_LIST "${KESTRUNE_LANGUAGES}")

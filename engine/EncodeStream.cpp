@@ -35,10 +35,11 @@ bool LoadEncoderLibrary(CSharedLibrary& library)
 {
     if (!g_strLibraryOverride.empty())
         return library.Load(g_strLibraryOverride);
-    // Next to the program in the build tree; ../lib/kestrune once installed.
+    // Next to the program in the build tree; in the private library folder
+    // once installed, at a path relative to the programs' folder.
     const std::string strFolder = ExecutableFolder();
     return library.Load(strFolder + kLibraryFileName) ||
-           library.Load(strFolder + "../lib/kestrune/" + kLibraryFileName);
+           library.Load(strFolder + KESTRUNE_ENCODER_DIR_FROM_BIN "/" + kLibraryFileName);
 }
 
 // The library's entry points; beWriteInfoTag, beGetStreamFormat and

@@ -17,7 +17,8 @@ constexpr DialogControl kAboutControls[] = {
     {IDC_STATIC, Icon, "", CS_NONE, {6, 2, 21, 20}, IDI_APP},
     {IDC_STATIC, Static, "Kestrune", CS_NONE, {63, 7, 43, 13}},
     {IDC_VERSION, Static, "", CS_NONE, {63, 22, 100, 10}},
-    {IDC_STATIC, Static, QT_TRANSLATE_NOOP("Resources", "Homepage:"), CS_NONE, {25, 63, 37, 12}},
+    {IDC_LICENSE, Static, QT_TRANSLATE_NOOP("Resources", "Licence: GPL-3.0-or-later"), CS_NONE, {63, 34, 104, 10}},
+    {IDC_STATIC, Static, QT_TRANSLATE_NOOP("Resources", "Homepage:"), CS_NONE, {25, 63, 45, 12}},
     {IDC_HOMEPAGE, Hyperlink, "", CS_TABSTOP, {82, 63, 61, 12}},
     {IDC_OK, DefaultButton, QT_TRANSLATE_NOOP("Resources", "OK"), CS_TABSTOP, {61, 112, 48, 14}},
 };

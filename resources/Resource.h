@@ -57,6 +57,7 @@ constexpr int IDC_FILELIST = 1003;
 // About box.
 constexpr int IDC_HOMEPAGE = 1141;
 constexpr int IDC_VERSION = 1142;
+constexpr int IDC_LICENSE = 1143;
 
 // Wait window.
 constexpr int IDC_PROCESSING_BAR = 1054;

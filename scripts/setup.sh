@@ -22,7 +22,7 @@ PACKAGES=(
   # screenshots of the windows, with their title bars
   xvfb xauth openbox
   # the Debian package and its checks
-  dpkg-dev appstream lintian groff man-db bash-completion zsh fish librsvg2-bin
+  dpkg-dev appstream lintian groff man-db bash-completion zsh fish librsvg2-bin desktop-file-utils
   # loudness and cue-sheet text encodings
   libebur128-dev libuchardet-dev
   # translations (lupdate, lrelease) and Qt's own translated texts

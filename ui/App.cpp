@@ -20,7 +20,7 @@ namespace {
 
 // Name of the installed desktop entry, which gives the windows their icon
 // and name in the desktop's task switcher.
-constexpr char kDesktopFileName[] = "kestrune";
+constexpr char kDesktopFileName[] = "org.kestrune.Kestrune";
 
 }  // namespace
 

@@ -75,19 +75,24 @@ int CConvLog::LineKind(int nRow) const
     return static_cast<int16_t>(reinterpret_cast<intptr_t>(m_list.GetItemData(nRow)));
 }
 
-QColor CConvLog::KindColour(int nKind)
+QColor CConvLog::KindColour(int nKind) const
 {
+    // Blue, dark red and red keep their meaning in the shade that reads well
+    // on the palette's rows. Warnings ask for more contrast (AAA's 7:1) than
+    // errors, so that on a dark base, where both turn light red, they stay apart.
+    constexpr double kWarningContrast = 7.0;
     switch (nKind) {
-    case LOG_INFO: return QColor(0, 0, 255);
-    case LOG_WARNING: return QColor(153, 0, 0);
-    case LOG_ERROR: return QColor(255, 0, 0);
+    case LOG_INFO: return m_list.ReadableTextColour(QColor(0, 0, 255));
+    case LOG_WARNING: return m_list.ReadableTextColour(QColor(153, 0, 0), kWarningContrast);
+    case LOG_ERROR: return m_list.ReadableTextColour(QColor(255, 0, 0));
     default: return {};
     }
 }
 
-QColor CConvLog::RowBackground(int nRow)
+QColor CConvLog::RowBackground(int nRow) const
 {
-    return nRow % 2 != 0 ? QColor(243, 245, 252) : QColor(255, 255, 255);
+    const CReportCtrl::RowColours rows = m_list.GetRowColours();
+    return nRow % 2 != 0 ? rows.odd : rows.even;
 }
 
 void CConvLog::OnCustomDrawLog(int nRow)

@@ -38,8 +38,8 @@ public:
     int LineKind(int nRow) const;
 
     // Text colour of a kind; invalid (the list's default) for unknown kinds.
-    static QColor KindColour(int nKind);
-    static QColor RowBackground(int nRow);
+    QColor KindColour(int nKind) const;
+    QColor RowBackground(int nRow) const;
 
 private:
     // Colours of one row: background by its index, text by its kind.

@@ -83,6 +83,7 @@ CConvProg::CConvProg(QWidget* pParent)
       m_pOverallBar(RequiredControl<QProgressBar>(*this, IDC_OVERALL_BAR)),
       m_pLogList(RequiredControl<CReportCtrl>(*this, IDC_LOG)), m_log(*m_pLogList)
 {
+    m_pLogList->setAccessibleName(QStringLiteral("Conversion log"));
 }
 
 CConvProg::~CConvProg()
@@ -232,6 +233,7 @@ void CConvProg::ShowPercentages(float fCurrent, float fOverall)
     ShowText(IDC_OVERALL_DONE, FormatPercent(fOverall));
     m_pOverallBar->setValue(static_cast<int>(fOverall));
     m_pCurrentBar->setValue(static_cast<int>(fCurrent));
+    m_notifier.Progress(fOverall);
 }
 
 void CConvProg::ShowTimesAndSpeeds(float fCurrent, float fOverall)
@@ -269,6 +271,9 @@ void CConvProg::ShowFinalFigures()
 void CConvProg::OnLogLine(const std::string& strText, int nKind)
 {
     AddLogLine(QString::fromStdString(strText), nKind);
+    // A batch stops at its first error; that line says why.
+    if (nKind == LOG_ERROR)
+        m_notifier.BatchEnded(tr("Conversion failed"), QString::fromStdString(strText), isActiveWindow());
 }
 
 void CConvProg::AddLogLine(const QString& strText, int nKind)
@@ -290,6 +295,8 @@ void CConvProg::OnFinished()
     ShowText(IDC_CANCEL, tr("Finish").toStdString());
     setWindowTitle(tr("Finished Converting"));
     AddLogLine(QStringLiteral("Finished converting, all done"), LOG_INFO);
+    m_notifier.BatchEnded(CBatchNotifier::ConvertedSummary(m_arrTasks.size(), BatchSeconds()), QString(),
+                          isActiveWindow());
 }
 
 void CConvProg::OnStopped()
@@ -309,9 +316,9 @@ void CConvProg::OnStopped()
     ShowFinalFigures();
 
     GetDlgItem(IDC_PAUSE)->setEnabled(true);
-    ShowText(IDC_PAUSE, "Open Dir");
-    ShowText(IDC_CANCEL, "Close");
-    setWindowTitle(QString::fromStdString(StringFormat("Stopped Converting, %d/%d converted", nConverted, nTasks)));
+    ShowText(IDC_PAUSE, tr("Open Dir").toStdString());
+    ShowText(IDC_CANCEL, tr("Close").toStdString());
+    setWindowTitle(tr("Stopped Converting, %1/%2 converted").arg(nConverted).arg(nTasks));
     AddLogLine(QString::fromStdString(
                    StringFormat("Stopped converting after a failure, %d of %d file(s) converted.", nConverted, nTasks)),
                LOG_ERROR);
@@ -376,6 +383,7 @@ void CConvProg::OnCancel()
         }
         m_bCancelled = true;
         Stop();
+        m_notifier.BatchEnded(tr("Conversion cancelled"), QString(), isActiveWindow());
         GetDlgItem(IDC_PAUSE)->setEnabled(false);
         GetDlgItem(IDC_CANCEL)->setEnabled(false);
         setWindowTitle(tr("Aborting, Please Wait..."));

@@ -10,6 +10,7 @@
 
 #include "batch/BatchRunner.h"
 #include "platform/qt/TemplateDialog.h"
+#include "ui/BatchNotifier.h"
 #include "ui/ConvLog.h"
 #include "ui/controls/ResizeDlg.h"
 #include "ui/controls/WindowPlacementStore.h"
@@ -98,4 +99,5 @@ private:
     std::vector<std::pair<QString, int>> m_pendingLines;
     // Cancel was answered Yes: the window is closing.
     bool m_bCancelled = false;
+    CBatchNotifier m_notifier;
 };

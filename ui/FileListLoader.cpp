@@ -177,7 +177,7 @@ void CVESKDlg::AppendRow(FileListEntry entry)
     for (int nColumn = COLUMN_PATH; nColumn < kFileListColumnCount; ++nColumn)
         m_pList->SetItemText(nRow, nColumn, QString::fromStdString(row.texts[nColumn]));
     if (row.typeInRed)
-        m_pList->SetItemTextColor(nRow, COLUMN_TYPE, QColor(255, 0, 0), false);
+        m_pList->SetItemTextColor(nRow, COLUMN_TYPE, m_pList->ReadableTextColour(QColor(255, 0, 0)), false);
     // "Unknown" alone does not say what is wrong with the file.
     if (!row.invalidReason.empty())
         m_pList->SetItemToolTip(

@@ -24,6 +24,7 @@
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
 #include "settings/ConversionSettings.h"
+#include "ui/AccessibleRoles.h"
 #include "ui/ConvProg.h"
 #include "ui/FileListColumns.h"
 #include "ui/FileListLoader.h"
@@ -101,6 +102,8 @@ CVESKDlg::CVESKDlg(QWidget* pParent)
     : CTemplateDialog(IDD_MAIN, pParent, CreateMainControl), m_fnChooseFiles(ChooseFlacFiles)
 {
     m_pList = GetDlgItemAs<CReportCtrl>(IDC_FILELIST);
+    m_pList->setAccessibleName(QStringLiteral("Files"));
+    InstallMainWindowRole();
     LoadAccelerators(IDR_MAIN_ACCELERATORS);
 }
 
@@ -507,5 +510,5 @@ void CVESKDlg::OnCloseSequence(bool bStopLoad)
     SaveReportLayout(*m_pList, kListSection);
 
     EndDialog(1);
-    ProcessExitFunction()(1);
+    ProcessExitFunction()(0);
 }

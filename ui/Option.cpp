@@ -107,6 +107,7 @@ COption::COption(QWidget* pParent)
         GetDlgItem(nId)->setToolTip(ResourceText(LoadResString(nId)));
     }
     connect(m_pBitrateMode, &QComboBox::currentIndexChanged, this, [this] { OnBitrateModeChanged(); });
+    GetDlgItem(IDC_BROWSE)->setAccessibleName(tr("Choose the output folder"));
 }
 
 void COption::OnInitDialog()

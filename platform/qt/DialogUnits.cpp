@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/DialogUnits.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <cmath>
 
-QFont DialogFont(const DialogTemplate& dlg)
+QFont DialogFont(const DialogTemplate&)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSize(dlg.nPointSize);
-    return font;
+    // The application font follows the desktop's font setting, as Qt's own
+    // dialogs do; the template's face and size are those of another system.
+    return QGuiApplication::font();
 }
 
 QSize DialogBaseUnits(const QFont& font)

@@ -10,8 +10,9 @@
 // horizontally, an eighth of its height vertically, so templates keep their
 // proportions with any font.
 
-// The template's font on this system: the system's UI font at the template's
-// point size (the designed face is a Windows one).
+// The template's font on this system: the application font, which the
+// desktop sets, so that a larger desktop font makes every dialog larger (the
+// designed face and size are Windows ones).
 QFont DialogFont(const DialogTemplate& dlg);
 
 // Average character width (over A-Z and a-z, rounded) and height in pixels.

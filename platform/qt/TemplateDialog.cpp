@@ -18,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/DialogControls.h"
 #include "platform/qt/DialogUnits.h"
+#include "platform/qt/LabelBuddies.h"
 #include "platform/qt/MenuBuilder.h"
 #include "platform/qt/ResourceModule.h"
 #include "platform/qt/ResourceText.h"
@@ -115,6 +116,7 @@ void CTemplateDialog::CreateControls(const ControlFactory& fnFactory)
             connect(pButton, &QAbstractButton::clicked, this, [this, nId] { OnCommand(nId); });
         }
     }
+    AssignLabelBuddies(this);
 }
 
 QRect CTemplateDialog::MapDialogRect(const DialogRect& rect) const

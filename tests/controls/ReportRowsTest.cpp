@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "tests/controls/ReportFixture.h"
+#include "ui/controls/ThemeColours.h"
 
 namespace {
 
@@ -135,11 +136,13 @@ TEST_F(ReportRowsTest, EmptyListShowsTheHintOfTheCurrentSixSecondSlot)
     EXPECT_EQ(m_pList->HintText(11999), "Second hint");
     EXPECT_EQ(m_pList->HintText(12000), "First hint");
 
-    auto hasHintColour = [this] {
+    const QPalette pal = m_pList->palette();
+    const QColor hintColour = ReadableOn(pal.color(QPalette::Link), {pal.color(QPalette::Base)});
+    auto hasHintColour = [this, hintColour] {
         const QImage image = m_pList->viewport()->grab().toImage();
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
-                if (image.pixelColor(x, y) == QColor(106, 106, 255))
+                if (image.pixelColor(x, y) == hintColour)
                     return true;
             }
         }

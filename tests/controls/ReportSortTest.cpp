@@ -117,16 +117,17 @@ TEST_F(ReportSortTest, RowsCarryTheirDataSelectionFocusAndImagesAndAreRecoloured
     EXPECT_EQ(m_pList->GetItemStates(2), RC_ITEM_SELECTED | RC_ITEM_FOCUSED | RC_ITEM_UNCHECKED);
     EXPECT_EQ(m_pList->GetItemStates(0), RC_ITEM_UNSELECTED | RC_ITEM_UNFOCUSED | RC_ITEM_UNCHECKED);
 
-    EXPECT_EQ(m_pList->GetItemBkColor(0, 0), QColor(255, 225, 241));  // invalid row, every cell
-    EXPECT_EQ(m_pList->GetItemBkColor(0, 3), QColor(255, 225, 241));
-    EXPECT_EQ(m_pList->GetItemBkColor(1, 3), QColor(227, 230, 242));  // odd row, sort column
-    EXPECT_EQ(m_pList->GetItemBkColor(1, 0), QColor(244, 245, 252));
-    EXPECT_EQ(m_pList->GetItemBkColor(2, 3), QColor(241, 242, 247));  // even row, sort column
-    EXPECT_EQ(m_pList->GetItemBkColor(2, 4), QColor(255, 255, 255));
+    const CReportCtrl::RowColours rows = m_pList->GetRowColours();
+    EXPECT_EQ(m_pList->GetItemBkColor(0, 0), rows.invalid.rgb());  // invalid row, every cell
+    EXPECT_EQ(m_pList->GetItemBkColor(0, 3), rows.invalid.rgb());
+    EXPECT_EQ(m_pList->GetItemBkColor(1, 3), rows.oddTint.rgb());  // odd row, sort column
+    EXPECT_EQ(m_pList->GetItemBkColor(1, 0), rows.odd.rgb());
+    EXPECT_EQ(m_pList->GetItemBkColor(2, 3), rows.evenTint.rgb());  // even row, sort column
+    EXPECT_EQ(m_pList->GetItemBkColor(2, 4), rows.even.rgb());
 
     m_pList->RecolourRows(false);  // the tint goes until the next sort
-    EXPECT_EQ(m_pList->GetItemBkColor(1, 3), QColor(244, 245, 252));
-    EXPECT_EQ(m_pList->GetItemBkColor(2, 3), QColor(255, 255, 255));
+    EXPECT_EQ(m_pList->GetItemBkColor(1, 3), rows.odd.rgb());
+    EXPECT_EQ(m_pList->GetItemBkColor(2, 3), rows.even.rgb());
 }
 
 TEST_F(ReportSortTest, ShortListsAndBadRangesAreNotReorderedButStillNotifyAndRecolour)
@@ -140,7 +141,7 @@ TEST_F(ReportSortTest, ShortListsAndBadRangesAreNotReorderedButStillNotifyAndRec
     m_pList->SortItems(0, 5, true);
     EXPECT_EQ(ColumnTexts(0), (QStringList{"b.flac", "a.flac"}));
     EXPECT_EQ(sorted.size(), 4);
-    EXPECT_EQ(m_pList->GetItemBkColor(1, 0), QColor(227, 230, 242));
+    EXPECT_EQ(m_pList->GetItemBkColor(1, 0), m_pList->GetRowColours().oddTint.rgb());
 }
 
 TEST_F(ReportSortTest, HeaderWithoutButtonBehaviourDoesNotSort)

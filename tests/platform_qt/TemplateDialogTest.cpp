@@ -67,7 +67,7 @@ TEST(DialogUnits, BaseUnitsComeFromTheAlphabetsAverageWidthAndTheFontHeight)
 {
     TestApplication();
     QFont font = DialogFont(*FindDialogTemplate(IDD_OPTIONS));
-    EXPECT_EQ(font.pointSize(), 8);
+    EXPECT_EQ(font, QGuiApplication::font());
     for (const int nPoints : {8, 11, 20}) {
         font.setPointSize(nPoints);
         const QFontMetrics metrics(font);

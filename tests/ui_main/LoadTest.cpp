@@ -57,7 +57,7 @@ TEST_F(MainWindowTest, LoadFillsRowsTotalsAndPanesAndSortsByName)
     EXPECT_EQ(ColumnTexts(COLUMN_CHANNEL), QStringList({"1 (Mono)", "2 (Stereo)", "", ""}));
     EXPECT_EQ(ColumnTexts(COLUMN_DURATION), QStringList({"00:00:01", "00:00:02", "", ""}));
     EXPECT_EQ(List().GetItemText(0, COLUMN_PATH).toStdString(), m_dir.string() + "/");
-    EXPECT_EQ(List().GetItemTextColor(2, COLUMN_TYPE), QColor(255, 0, 0));
+    EXPECT_EQ(List().GetItemTextColor(2, COLUMN_TYPE), List().ReadableTextColour(QColor(255, 0, 0)));
     EXPECT_EQ(List().GetItemTextColor(0, COLUMN_TYPE), List().GetItemTextColor(0, COLUMN_NAME));
     // An "Unknown" type says why as its tooltip.
     const auto typeTip = [&](int nRow) {
@@ -261,7 +261,7 @@ TEST_F(MainWindowTest, TerminationSignalDuringALoadStopsItAndClosesTheWindow)
         SetMessageBoxHandler(fnPrevious);
 
         EXPECT_TRUE(bEndedInTheBox);
-        EXPECT_EQ(m_exitCodes, std::vector<int>{1});
+        EXPECT_EQ(m_exitCodes, std::vector<int>{0});
         EXPECT_EQ(RowOf("not-reached.flac"), -1);
         std::ifstream config(strConfig);
         const std::string strIni{std::istreambuf_iterator<char>(config), std::istreambuf_iterator<char>()};

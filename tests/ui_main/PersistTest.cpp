@@ -72,7 +72,7 @@ TEST_F(MainWindowTest, ClosingSavesEverythingAndTheNextStartRestoresTheLayout)
     ASSERT_FALSE(g_settings.settingsFolder.empty());
 
     CloseWindow();
-    EXPECT_EQ(m_exitCodes, std::vector<int>{1});
+    EXPECT_EQ(m_exitCodes, std::vector<int>{0});
     EXPECT_EQ(g_pDecodedRing, nullptr);
     EXPECT_EQ(g_pProcessedRing, nullptr);
 

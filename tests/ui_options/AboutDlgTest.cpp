@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The About box: its controls and version, the homepage link, and a title
+// The About box: its controls, version and licence, the homepage link, and a title
 // bar that cannot close it.
 #include <QLabel>
 #include <QPushButton>
@@ -54,6 +54,7 @@ TEST_F(AboutDlgTest, ShowsIconNameVersionAndHomepageLink)
     EXPECT_TRUE(texts.contains("Kestrune"));
     EXPECT_TRUE(texts.contains("Homepage:"));
     EXPECT_TRUE(texts.contains(QString("Version ") + kKestruneVersion)) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("Licence: GPL-3.0-or-later")) << texts.join('|').toStdString();
 
     CHyperLink* pLink = dlg.GetDlgItemAs<CHyperLink>(IDC_HOMEPAGE);
     ASSERT_NE(pLink, nullptr);

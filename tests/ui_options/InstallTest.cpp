@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Installs the build into a temporary prefix with `cmake --install` and runs
 // the installed programs from there.
+#include <QImage>
 #include <QSvgRenderer>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -83,13 +84,13 @@ TEST_F(InstallTest, FilesLandInTheirStandardPlaces)
 {
     EXPECT_TRUE(IsExecutableFile(s_prefix / "bin/kestrune"));
     EXPECT_TRUE(IsExecutableFile(s_prefix / "bin/kestrune-batch"));
-    EXPECT_TRUE(fs::is_regular_file(s_prefix / "lib/kestrune/liblame_enc.so"));
+    EXPECT_TRUE(fs::is_regular_file(s_prefix / KESTRUNE_PRIVATE_LIBDIR / "liblame_enc.so"));
     // The translations, in share/ beside bin/, where the program looks for them.
     for (const char* pszLanguage : {"de", "ru"})
         EXPECT_TRUE(fs::is_regular_file(s_prefix / "share/kestrune/translations" /
                                         (std::string("kestrune_") + pszLanguage + ".qm")));
 
-    const auto entry = DesktopEntry(s_prefix / "share/applications/kestrune.desktop");
+    const auto entry = DesktopEntry(s_prefix / "share/applications/org.kestrune.Kestrune.desktop");
     EXPECT_EQ(entry.at("Type"), "Application");
     EXPECT_EQ(entry.at("Name"), "Kestrune");
     EXPECT_EQ(entry.at("Exec"), "kestrune");
@@ -99,6 +100,15 @@ TEST_F(InstallTest, FilesLandInTheirStandardPlaces)
     const fs::path icon = s_prefix / "share/icons/hicolor/scalable/apps/kestrune.svg";
     EXPECT_EQ(ReadTextFile(icon), std::string(FindIconSvg(IDI_APP)) + "\n");
     EXPECT_TRUE(QSvgRenderer(QString::fromStdString(icon.string())).isValid());
+
+    for (const int nSize : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const std::string strSize = std::to_string(nSize);
+        const QImage png(QString::fromStdString(
+            (s_prefix / "share/icons/hicolor" / (strSize + "x" + strSize) / "apps/kestrune.png").string()));
+        EXPECT_EQ(png.size(), QSize(nSize, nSize)) << nSize;
+        // Rendered from the icon, not an empty canvas: its middle is opaque.
+        EXPECT_EQ(png.pixelColor(nSize / 2, nSize / 2).alpha(), 255) << nSize;
+    }
 }
 
 TEST_F(InstallTest, InstalledBatchProgramFindsEncoderLibrary)
@@ -126,7 +136,7 @@ TEST_F(InstallTest, InstalledProgramShowsMainWindowAndClosesOnTerminate)
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(program.WaitUntilAnswering()) << program.ErrorOutput().toStdString();
     ASSERT_TRUE(program.Terminate());
-    EXPECT_EQ(program.ExitCode(), 1) << program.ErrorOutput().toStdString();
+    EXPECT_EQ(program.ExitCode(), 0) << program.ErrorOutput().toStdString();
     EXPECT_NE(ReadTextFile(m_home.Path() / ".config/Kestrune/Config.ini").find("LameBits"), std::string::npos);
     EXPECT_TRUE(fs::exists(m_home.Path() / ".config/Dovanic Corporation/Kestrune/kestrune.conf"));
 }

@@ -29,7 +29,7 @@ protected:
     void ExpectClosedNormally(CProgramRun& run, const std::string& strAppName)
     {
         ASSERT_TRUE(run.Terminate()) << strAppName;
-        EXPECT_EQ(run.ExitCode(), 1) << run.ErrorOutput().toStdString();
+        EXPECT_EQ(run.ExitCode(), 0) << run.ErrorOutput().toStdString();
         EXPECT_NE(ReadTextFile(m_home.Path() / ".config" / "Kestrune" / "Config.ini").find("LameBits"),
                   std::string::npos);
         EXPECT_TRUE(fs::exists(ProfileFile(strAppName))) << strAppName;

@@ -7,9 +7,11 @@
 
 #include "batch/ProgressText.h"
 #include "engine/ConvRunState.h"
+#include "tests/support_qt/DarkPalette.h"
 #include "tests/support_qt/QtTestApp.h"
 #include "ui/ConvLog.h"
 #include "ui/controls/ReportCtrl.h"
+#include "ui/controls/ThemeColours.h"
 
 namespace {
 
@@ -75,17 +77,18 @@ TEST_F(ConvLogTest, TextColourByKindOnStripedRows)
     };
     const QColor defaultText = m_list.palette().color(QPalette::Text);
     const Case cases[] = {
-        {LOG_INFO, QColor(0, 0, 255)},
-        {LOG_WARNING, QColor(153, 0, 0)},
-        {LOG_ERROR, QColor(255, 0, 0)},
-        {LOG_INFO, QColor(0, 0, 255)},
+        {LOG_INFO, m_log.KindColour(LOG_INFO)},
+        {LOG_WARNING, m_log.KindColour(LOG_WARNING)},
+        {LOG_ERROR, m_log.KindColour(LOG_ERROR)},
+        {LOG_INFO, m_log.KindColour(LOG_INFO)},
         {7, defaultText},
     };
     for (const Case& c : cases)
         m_log.AddLine(QStringLiteral("line"), c.nKind);
 
     for (int nRow = 0; nRow < 5; ++nRow) {
-        const QColor back = nRow % 2 ? QColor(243, 245, 252) : QColor(255, 255, 255);
+        const QColor back =
+            nRow % 2 ? m_list.palette().color(QPalette::AlternateBase) : m_list.palette().color(QPalette::Base);
         EXPECT_EQ(m_log.LineKind(nRow), cases[nRow].nKind);
         for (int c = CConvLog::kNumberColumn; c <= CConvLog::kDescriptionColumn; ++c) {
             EXPECT_EQ(m_list.GetItemTextColor(nRow, c), cases[nRow].text) << nRow << "," << c;
@@ -96,7 +99,37 @@ TEST_F(ConvLogTest, TextColourByKindOnStripedRows)
     // After Clear the stripes start again at the top.
     m_log.Clear();
     m_log.AddLine(QStringLiteral("again"), LOG_ERROR);
-    EXPECT_EQ(m_list.GetItemBkColor(0, CConvLog::kDescriptionColumn), QColor(255, 255, 255));
+    EXPECT_EQ(m_list.GetItemBkColor(0, CConvLog::kDescriptionColumn), m_list.palette().color(QPalette::Base));
+}
+
+// Under a dark theme the stripes are the palette's and every kind's colour
+// keeps its hue and reaches WCAG AA on both stripes.
+TEST(ConvLogThemeTest, DarkPaletteStripesAndReadableKinds)
+{
+    TestApplication();
+    const CDarkPalette dark;
+    const QPalette pal = CDarkPalette::Palette();
+    CReportCtrl list;
+    CConvLog log(list);
+    log.SetUp();
+    const std::pair<int, QColor> kinds[] = {
+        {LOG_INFO, QColor(0, 0, 255)}, {LOG_WARNING, QColor(153, 0, 0)}, {LOG_ERROR, QColor(255, 0, 0)}};
+    for (const auto& [nKind, design] : kinds)
+        log.AddLine(QStringLiteral("line"), nKind);
+
+    for (int nRow = 0; nRow < 3; ++nRow) {
+        const QColor back = list.GetItemBkColor(nRow, CConvLog::kDescriptionColumn);
+        EXPECT_EQ(back, pal.color(nRow % 2 ? QPalette::AlternateBase : QPalette::Base)) << nRow;
+        const QColor text = list.GetItemTextColor(nRow, CConvLog::kDescriptionColumn);
+        const QColor design = kinds[nRow].second;
+        EXPECT_NEAR(text.hslHueF(), design.hslHueF(), 0.01) << nRow;
+        for (const QColor& stripe : {pal.color(QPalette::Base), pal.color(QPalette::AlternateBase)})
+            EXPECT_GE(ContrastRatio(text, stripe), kReadableContrast) << nRow << " " << text.name().toStdString();
+    }
+    // Warning and error stay apart, though both turn light red.
+    EXPECT_GE(ContrastRatio(list.GetItemTextColor(1, CConvLog::kDescriptionColumn),
+                            list.GetItemTextColor(2, CConvLog::kDescriptionColumn)),
+              1.5);
 }
 
 TEST_F(ConvLogTest, TheNewestLineIsScrolledIntoView)

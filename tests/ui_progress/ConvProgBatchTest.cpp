@@ -83,7 +83,8 @@ TEST_F(ConvProgBatchTest, AFinishedBatchOffersOpenDirAndFinish)
     EXPECT_EQ(lines.back(), "Finished converting, all done");
     EXPECT_EQ(lines[lines.size() - 2].rfind("Total time elapsed ", 0), 0u);
     const CReportCtrl& list = dlg.LogList();
-    EXPECT_EQ(list.GetItemTextColor(list.GetItemCount() - 1, CConvLog::kDescriptionColumn), QColor(0, 0, 255));
+    EXPECT_EQ(list.GetItemTextColor(list.GetItemCount() - 1, CConvLog::kDescriptionColumn),
+              list.ReadableTextColour(QColor(0, 0, 255)));
     EXPECT_GT(fs::file_size(g_settings.outputFolder + "a.mp3"), 1000u);
     EXPECT_GT(fs::file_size(g_settings.outputFolder + "b.mp3"), 1000u);
 }

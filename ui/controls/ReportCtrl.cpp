@@ -16,14 +16,14 @@
 #include "ui/controls/ReportItemDelegate.h"
 #include "ui/controls/ReportModel.h"
 #include "ui/controls/ReportSort.h"
+#include "ui/controls/ThemeColours.h"
 
 namespace {
 
-const QRgb kInvalidRow = qRgb(255, 225, 241);
-const QRgb kEvenTint = qRgb(241, 242, 247);
-const QRgb kEven = qRgb(255, 255, 255);
-const QRgb kOddTint = qRgb(227, 230, 242);
-const QRgb kOdd = qRgb(244, 245, 252);
+// Enough to tell the rows apart without hiding the text, on light and dark bases.
+constexpr double kSortTint = 0.08;
+constexpr double kInvalidTint = 0.12;
+const QColor kInvalidHue(255, 0, 128);
 
 constexpr uint32_t kSelectionFlags = RC_ITEM_SELECTED | RC_ITEM_UNSELECTED;
 
@@ -159,15 +159,19 @@ void CReportCtrl::PaintHints()
 {
     // The viewport already starts below the header.
     QPainter painter(viewport());
+    // 15.6 pt beside the 8 pt the windows were designed with: it grows with
+    // the desktop's font.
+    constexpr double kHintScale = 15.6 / 8.0;
     QFont font(QStringLiteral("Trebuchet MS"));
-    font.setPointSizeF(15.6);
+    font.setPointSizeF(this->font().pointSizeF() * kHintScale);
     painter.setFont(font);
     const QString strText = HintText(GetTickCount());
     QRect area = viewport()->rect();
     area.setTop(area.top() + area.height() / 2 - painter.fontMetrics().height());
-    painter.setPen(QColor(106, 106, 255));
+    const QPalette pal = palette();
+    painter.setPen(ReadableOn(pal.color(QPalette::Link), {pal.color(QPalette::Base)}));
     painter.setBackgroundMode(Qt::OpaqueMode);
-    painter.setBackground(QColor(255, 255, 255));
+    painter.setBackground(pal.color(QPalette::Base));
     painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip, strText);
 }
 
@@ -775,8 +779,25 @@ void CReportCtrl::SortRange(int nFirst, int nLast)
     }
 }
 
+CReportCtrl::RowColours CReportCtrl::GetRowColours() const
+{
+    const QPalette pal = palette();
+    const QColor even = pal.color(QPalette::Base);
+    const QColor odd = pal.color(QPalette::AlternateBase);
+    const QColor highlight = pal.color(QPalette::Highlight);
+    return {even, odd, Blend(even, highlight, kSortTint), Blend(odd, highlight, kSortTint),
+            Blend(even, kInvalidHue, kInvalidTint)};
+}
+
+QColor CReportCtrl::ReadableTextColour(const QColor& wanted, double dMinRatio) const
+{
+    const RowColours rows = GetRowColours();
+    return ReadableOn(wanted, {rows.even, rows.odd, rows.evenTint, rows.oddTint, rows.invalid}, dMinRatio);
+}
+
 void CReportCtrl::RecolourRows(bool bTintSortColumn)
 {
+    const RowColours colours = GetRowColours();
     setUpdatesEnabled(false);
     const int nSortColumn = m_sortKeys.empty() ? -1 : m_sortKeys[0].column;
     for (int r = 0; r < m_pModel->rowCount(); ++r) {
@@ -786,11 +807,11 @@ void CReportCtrl::RecolourRows(bool bTintSortColumn)
         for (int c = 0; c < static_cast<int>(record.backColors.size()); ++c) {
             const bool bTint = bTintSortColumn && c == nSortColumn;
             if (bInvalid)
-                record.backColors[c] = kInvalidRow;
+                record.backColors[c] = colours.invalid.rgb();
             else if (bOdd)
-                record.backColors[c] = bTint ? kOddTint : kOdd;
+                record.backColors[c] = (bTint ? colours.oddTint : colours.odd).rgb();
             else
-                record.backColors[c] = bTint ? kEvenTint : kEven;
+                record.backColors[c] = (bTint ? colours.evenTint : colours.even).rgb();
         }
     }
     setUpdatesEnabled(true);

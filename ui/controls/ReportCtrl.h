@@ -10,6 +10,7 @@
 
 #include "ui/controls/ReportPolicy.h"
 #include "ui/controls/ReportTypes.h"
+#include "ui/controls/ThemeColours.h"
 
 class CReportModel;
 class CReportItemDelegate;
@@ -94,6 +95,16 @@ public:
     const std::vector<ColumnSortInfo>& SortKeys() const { return m_sortKeys; }
     void SortItems(int nFirst, int nLast, bool bTintSortColumn);
     void RecolourRows(bool bTintSortColumn);
+
+    // Row backgrounds from the palette: base and alternate base in stripes, a
+    // touch of highlight on the sort column, a touch of red on invalid rows.
+    struct RowColours
+    {
+        QColor even, odd, evenTint, oddTint, invalid;
+    };
+    RowColours GetRowColours() const;
+    // The wanted text colour in the shade that reads well on every row.
+    QColor ReadableTextColour(const QColor& wanted, double dMinRatio = kReadableContrast) const;
 
     // In-place editor
     bool AddEditableColumn(int nColumn);
