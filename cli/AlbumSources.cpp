@@ -56,7 +56,7 @@ std::vector<SourceFile> ExpandSources(std::vector<SourceFile> sources, const Cli
             continue;
         }
         for (const TrackSpan& track : album.tracks) {
-            SourceFile trackSource{source.path, {}, source.named, track};
+            SourceFile trackSource{source.path, {}, source.relative, source.named, track};
             trackSource.destination =
                 pattern
                     ? strOutputFolder + pattern->Expand(FieldsOfTrack(album.facts.comments, track.tags), strBaseName)

@@ -8,7 +8,7 @@ namespace {
 
 TEST(AlbumSources, ATrackTravelsToTheWorkerWhole)
 {
-    SourceFile track{"/music/Album.flac", "/out/02 - Two.mp3", false,
+    SourceFile track{"/music/Album.flac", "/out/02 - Two.mp3", "Album.flac", false,
                      TrackSpan{2, 130000, 260000, {{"CUESHEET", ""}, {"TITLE", "Two\nlines"}, {"TRACKNUMBER", "2/9"}}}};
     const std::optional<SourceFile> back = SourceFromRequest(ConvertRequest(track));
     ASSERT_TRUE(back);
@@ -21,7 +21,7 @@ TEST(AlbumSources, ATrackTravelsToTheWorkerWhole)
     EXPECT_EQ(back->track->tags, track.track->tags);
     EXPECT_EQ(back->Label(), "/music/Album.flac, track 2");
 
-    const SourceFile whole{"/music/a.flac", "/out/a.mp3", true, std::nullopt};
+    const SourceFile whole{"/music/a.flac", "/out/a.mp3", "a.flac", true, std::nullopt};
     const std::optional<SourceFile> wholeBack = SourceFromRequest(ConvertRequest(whole));
     ASSERT_TRUE(wholeBack);
     EXPECT_FALSE(wholeBack->track);
