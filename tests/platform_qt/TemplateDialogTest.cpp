@@ -102,7 +102,14 @@ TEST(TemplateDialog, BuildsEveryControlOfEveryTemplateAtItsPlace)
             ASSERT_NE(pWidget, nullptr) << control.nId;
             EXPECT_EQ(pWidget->parentWidget(), &dlg);
             EXPECT_TRUE(HasKind(pWidget, control.kind)) << control.nId;
-            EXPECT_EQ(pWidget->geometry(), MapDialogRect(control.rect, dlg.BaseUnits())) << control.nId;
+            // A label whose text is wider than its place grows to the left, ending where it did.
+            QRect expected = MapDialogRect(control.rect, dlg.BaseUnits());
+            if (const auto* pLabel = qobject_cast<const QLabel*>(pWidget)) {
+                const int nNeeded = pLabel->fontMetrics().horizontalAdvance(pLabel->text());
+                if (nNeeded > expected.width())
+                    expected.setLeft(std::max(0, expected.right() + 1 - nNeeded));
+            }
+            EXPECT_EQ(pWidget->geometry(), expected) << control.nId;
             EXPECT_EQ(pWidget->isEnabled(), !(control.nStyle & CS_DISABLED)) << control.nId;
             if (control.kind != ControlKind::Icon) {
                 EXPECT_EQ(dlg.GetDlgItemText(control.nId), QString::fromUtf8(control.pszText)) << control.nId;

@@ -205,7 +205,7 @@ TEST_F(SettingsTest, CopyTagsIsOnUnlessTheFileSaysZero)
         {"[MP3]\nCopyTags=0\n", false},
         {"[MP3]\nCopyTags=1\n", true},
         {"[MP3]\nCopyTags=2\n", true},
-        {"[MP3]\nCopyTags=off\n", false},
+        {"[MP3]\nCopyTags=off\n", true},  // no digits: missing
     };
     fs::create_directories(SettingsFolder());
     g_settings.settingsFolder = SettingsFolder().string();
@@ -240,8 +240,8 @@ TEST_F(SettingsTest, SoundChoicesOutsideTheirRangeReadAsTheDefault)
         {"[MP3]\nVBR=9\nQuality=2\n", 9, 2, true, false, true},
         {"[MP3]\nVBR=10\nQuality=10\nFilter=2\nSplitImages=2\nReplayGain=-1\n", -1, 9, true, false, true},
         {"[MP3]\nVBR=-2\nQuality=-1\nFilter=-1\nSplitImages=-1\nReplayGain=2\n", -1, 9, true, false, true},
-        // The integer reader's rules: digits first, no digits gives 0.
-        {"[MP3]\nVBR=2abc\nQuality=off\nFilter=none\n", 2, 0, false, false, true},
+        // The integer reader's rules: digits first; a value without digits is missing.
+        {"[MP3]\nVBR=2abc\nQuality=off\nFilter=none\n", 2, 9, true, false, true},
         {"[MP3]\nVBR=4294967298\n", 2, 9, true, false, true},
     };
     fs::create_directories(SettingsFolder());
