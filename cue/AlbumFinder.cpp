@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "cue/CueText.h"
+#include "platform/FileSystem.h"
 #include "platform/Format.h"
 
 namespace fs = std::filesystem;
@@ -264,6 +265,9 @@ private:
 ImageMetadata ReadImageMetadata(const std::string& strFlacPath)
 {
     ImageMetadata metadata;
+    // Opening a FIFO or a device would block or read forever; the probe reports such a file.
+    if (!IsRegularFile(strFlacPath))
+        return metadata;
     const std::unique_ptr<FLAC__Metadata_SimpleIterator, void (*)(FLAC__Metadata_SimpleIterator*)> iterator(
         FLAC__metadata_simple_iterator_new(), FLAC__metadata_simple_iterator_delete);
     if (!iterator || !FLAC__metadata_simple_iterator_init(iterator.get(), strFlacPath.c_str(), true, false))
@@ -297,6 +301,8 @@ ImageMetadata ReadImageMetadata(const std::string& strFlacPath)
 
 AlbumLookup FindAlbumTracks(const std::string& strFlacPath, const std::string& strCharset)
 {
+    if (!IsRegularFile(strFlacPath))
+        return {};
     const ImageMetadata metadata = ReadImageMetadata(strFlacPath);
     CAlbumSearch search(strFlacPath, strCharset, metadata.facts);
     return search.Run(metadata);

@@ -25,6 +25,12 @@ bool IsDirectory(const std::string& strPath)
     return ::stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsRegularFile(const std::string& strPath)
+{
+    struct stat st;
+    return ::stat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool IsReadOnlyFile(const std::string& strPath)
 {
     struct stat st;

@@ -5,6 +5,8 @@
 // Small file-system queries and changes on UTF-8 paths.
 bool PathExists(const std::string& strPath);
 bool IsDirectory(const std::string& strPath);
+// A regular file, links followed.
+bool IsRegularFile(const std::string& strPath);
 // An existing file this process may not write, or one without any write
 // permission (marked read-only, which root would otherwise write anyway).
 bool IsReadOnlyFile(const std::string& strPath);

@@ -3,6 +3,7 @@
 #include "tags/TagCopier.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <taglib/flacfile.h>
 #include <taglib/flacpicture.h>
@@ -76,6 +77,10 @@ std::optional<TagContent> ReadFlacTags(const std::string& strPath, const TagOver
 
 std::string ReadFlacAlbum(const std::string& strFlac)
 {
+    // A FIFO or a device named *.flac would block the reader; the probe reports it.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(strFlac, ec))
+        return {};
     TagLib::FLAC::File file(strFlac.c_str(), false);
     if (!file.isValid())
         return {};
