@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -60,7 +61,8 @@ Signal MakeSignal(uint32_t nRate, int nChannels, uint32_t nSamples)
     return signal;
 }
 
-EncoderConfig MakeConfig(uint32_t nRate, int nChannels, uint32_t nKbps, uint8_t nQuality = 9)
+// nVbr -1 asks for a constant nKbps, 0..9 for that VBR level.
+EncoderConfig MakeConfig(uint32_t nRate, int nChannels, uint32_t nKbps, uint8_t nQuality = 9, int nVbr = -1)
 {
     EncoderConfig config{};
     config.configKind = kEncoderConfigKind;
@@ -74,6 +76,11 @@ EncoderConfig MakeConfig(uint32_t nRate, int nChannels, uint32_t nKbps, uint8_t 
     config.writeVbrHeader = 1;
     config.disableReservoir = 1;
     config.quality = EncoderQualityWord(nQuality);
+    if (nVbr >= 0) {
+        config.enableVbr = 1;
+        config.vbrQuality = nVbr;
+        config.vbrMethod = kEncoderVbrMethodDefault;
+    }
     return config;
 }
 
@@ -96,10 +103,10 @@ protected:
     // Encodes as the engine does: whole chunks, a short last one, the flush,
     // then the tag by path. nThreads 0 leaves beSetStreamThreads uncalled.
     fs::path Encode(const Signal& signal, uint32_t nKbps, uint32_t nThreads, const std::string& strName,
-                    uint8_t nQuality = 9)
+                    uint8_t nQuality = 9, int nVbr = -1)
     {
         const fs::path path = m_dir / strName;
-        const EncoderConfig config = MakeConfig(signal.nRate, signal.nChannels, nKbps, nQuality);
+        const EncoderConfig config = MakeConfig(signal.nRate, signal.nChannels, nKbps, nQuality, nVbr);
         uint32_t nChunk = 0, nOutput = 0;
         EncoderStream hStream = 0;
         EXPECT_EQ(beInitStream(&config, &nChunk, &nOutput, &hStream, 0, 0, "", "", "", "", "", "", "", 0, 0, 30, 5,
@@ -209,6 +216,7 @@ struct SplitCase
     uint32_t nKbps;
     uint32_t nSamples;
     uint8_t nQuality;
+    int nVbr = -1;  // a VBR level, or constant nKbps
 };
 
 class SplitStreamCaseTest : public SplitStreamTest, public ::testing::WithParamInterface<SplitCase>
@@ -219,8 +227,8 @@ TEST_P(SplitStreamCaseTest, JoinedStreamHasATrueTagAndTheOneStreamSound)
 {
     const SplitCase& row = GetParam();
     const Signal signal = MakeSignal(row.nRate, row.nChannels, row.nSamples);
-    const fs::path one = Encode(signal, row.nKbps, 0, "one.mp3", row.nQuality);
-    const fs::path split = Encode(signal, row.nKbps, 4, "split.mp3", row.nQuality);
+    const fs::path one = Encode(signal, row.nKbps, 0, "one.mp3", row.nQuality, row.nVbr);
+    const fs::path split = Encode(signal, row.nKbps, 4, "split.mp3", row.nQuality, row.nVbr);
     ASSERT_NE(ReadBytes(one), ReadBytes(split)) << "the stream was not split";
 
     // The reader agrees with LAME's own tag, so it can judge the joined one.
@@ -231,6 +239,12 @@ TEST_P(SplitStreamCaseTest, JoinedStreamHasATrueTagAndTheOneStreamSound)
     {
         SCOPED_TRACE("split");
         ExpectTrueTag(split, row.nSamples, 0);
+    }
+    if (row.nVbr >= 0) {
+        // Each block stream chose its own bitrates: the frames differ in size.
+        const Mp3FrameWalk walk = WalkMp3Frames(split.string());
+        const std::set<uint32_t> sizes(walk.frames.begin() + 1, walk.frames.end());
+        EXPECT_GT(sizes.size(), 2u);
     }
     const Fidelity oneFidelity = MeasureFidelity(signal, one);
     const Fidelity splitFidelity = MeasureFidelity(signal, split);
@@ -249,7 +263,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // The shortest input that splits: two blocks, their tail and one sample.
                       SplitCase{"shortestSplit", 44100, 2, 128, (2 * kBlockFrames + kTailFrames) * 1152 + 1, 9},
                       // The encoder's best analysis, whose state reaches further back.
-                      SplitCase{"stereo44kQuality2", 44100, 2, 192, 44100 * 12 + 333, 2}),
+                      SplitCase{"stereo44kQuality2", 44100, 2, 192, 44100 * 12 + 333, 2},
+                      // Variable bitrate: every block stream at the same level, one Xing tag for all.
+                      SplitCase{"stereo44kV2", 44100, 2, 0, 44100 * 12 + 333, 9, 2},
+                      SplitCase{"mono22kV5Quality2", 22050, 1, 0, 22050 * 12 + 333, 2, 5}),
     [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.pszName); });
 
 TEST_F(SplitStreamTest, OneThreadAndShortInputGiveTheOneStreamBytes)
