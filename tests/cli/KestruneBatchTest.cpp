@@ -490,11 +490,13 @@ TEST_F(KestruneBatchTest, JobsAreAThreadBudgetSharedByTheFilesAtOnce)
 TEST_F(KestruneBatchTest, InterruptingAFileSplitOverThreadsLeavesNoPartialMp3)
 {
     const pid_t pid = Start({"-j", "2", "-o", OutDir().string(), MakeFlac("long.flac", 44100, 2, 240.0)});
-    EXPECT_TRUE(WaitUntil([&] { return Mp3sUnder(OutDir()).size() == 1; }));
+    // The MP3 is being written under its hidden temporary name.
+    EXPECT_TRUE(WaitUntil([&] { return PendingUnder(OutDir()) == 1; }));
     kill(pid, SIGINT);
     const RunResult result = Finish(pid);
     EXPECT_EQ(result.exitCode, 130) << result.out << result.err;
     EXPECT_EQ(Mp3sUnder(OutDir()), std::set<std::string>{});
+    EXPECT_EQ(PendingUnder(OutDir()), 0u);
     EXPECT_EQ(ChildrenOf(pid), std::vector<pid_t>{});
 }
 
