@@ -19,6 +19,7 @@
 #include "lame_enc/BladeEncoder.h"
 #include "tests/support/Mp3Check.h"
 #include "tests/support/Mp3Frames.h"
+#include "tests/support/Mp3Pcm.h"
 
 namespace fs = std::filesystem;
 

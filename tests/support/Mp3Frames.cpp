@@ -4,8 +4,6 @@
 #include <fstream>
 #include <iterator>
 
-#include <mpg123.h>
-
 namespace {
 
 uint32_t Big(const std::vector<unsigned char>& bytes, size_t nAt, int nBytes)
@@ -117,38 +115,4 @@ Mp3FrameWalk WalkMp3Frames(const std::string& strPath)
     if (walk.whole && walk.frames[0] > 200)
         ReadTag(bytes, walk);
     return walk;
-}
-
-std::vector<float> DecodeMp3Floats(const std::string& strPath, int& nChannels)
-{
-    std::vector<float> samples;
-    nChannels = 0;
-    mpg123_handle* pHandle = mpg123_new(nullptr, nullptr);
-    if (!pHandle)
-        return samples;
-    mpg123_param(pHandle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
-    mpg123_format_none(pHandle);
-    const long* pRates = nullptr;
-    size_t nRates = 0;
-    mpg123_rates(&pRates, &nRates);
-    for (size_t i = 0; i < nRates; ++i)
-        mpg123_format(pHandle, pRates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
-    if (mpg123_open(pHandle, strPath.c_str()) == MPG123_OK) {
-        for (;;) {
-            float buffer[4096];
-            size_t nBytes = 0;
-            const int nResult = mpg123_read(pHandle, buffer, sizeof buffer, &nBytes);
-            samples.insert(samples.end(), buffer, buffer + nBytes / sizeof(float));
-            if (nResult == MPG123_NEW_FORMAT) {
-                long nRate = 0;
-                int nEncoding = 0;
-                mpg123_getformat(pHandle, &nRate, &nChannels, &nEncoding);
-            } else if (nResult != MPG123_OK) {
-                break;
-            }
-        }
-        mpg123_close(pHandle);
-    }
-    mpg123_delete(pHandle);
-    return samples;
 }

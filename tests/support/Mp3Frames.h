@@ -32,7 +32,3 @@ struct Mp3FrameWalk
 };
 
 Mp3FrameWalk WalkMp3Frames(const std::string& strPath);
-
-// The file decoded by libmpg123 with its gapless trimming, as floats
-// in -1..1, interleaved.
-std::vector<float> DecodeMp3Floats(const std::string& strPath, int& nChannels);

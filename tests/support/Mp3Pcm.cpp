@@ -6,29 +6,34 @@
 #include <algorithm>
 #include <cmath>
 
-Mp3Pcm DecodeMp3Pcm(const std::string& strPath)
+namespace {
+
+// Every sample of the file in libmpg123's nEncoding, as Sample, gapless.
+template <class Sample>
+std::vector<Sample> DecodeMp3As(const std::string& strPath, int nEncoding, long& nRate, int& nChannels)
 {
-    Mp3Pcm pcm;
+    std::vector<Sample> samples;
+    nRate = 0;
+    nChannels = 0;
     mpg123_handle* pHandle = mpg123_new(nullptr, nullptr);
     if (!pHandle)
-        return pcm;
+        return samples;
     mpg123_param(pHandle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
     mpg123_format_none(pHandle);
     const long* pRates = nullptr;
     size_t nRates = 0;
     mpg123_rates(&pRates, &nRates);
     for (size_t i = 0; i < nRates; ++i)
-        mpg123_format(pHandle, pRates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+        mpg123_format(pHandle, pRates[i], MPG123_MONO | MPG123_STEREO, nEncoding);
     if (mpg123_open(pHandle, strPath.c_str()) == MPG123_OK) {
         for (;;) {
-            unsigned char buffer[16384];
+            Sample buffer[8192];
             size_t nBytes = 0;
             const int nResult = mpg123_read(pHandle, buffer, sizeof buffer, &nBytes);
-            const auto* pSamples = reinterpret_cast<const int16_t*>(buffer);
-            pcm.samples.insert(pcm.samples.end(), pSamples, pSamples + nBytes / sizeof(int16_t));
+            samples.insert(samples.end(), buffer, buffer + nBytes / sizeof(Sample));
             if (nResult == MPG123_NEW_FORMAT) {
-                int nEncoding = 0;
-                mpg123_getformat(pHandle, &pcm.nRate, &pcm.nChannels, &nEncoding);
+                int nFormat = 0;
+                mpg123_getformat(pHandle, &nRate, &nChannels, &nFormat);
             } else if (nResult != MPG123_OK) {
                 break;
             }
@@ -36,7 +41,22 @@ Mp3Pcm DecodeMp3Pcm(const std::string& strPath)
         mpg123_close(pHandle);
     }
     mpg123_delete(pHandle);
+    return samples;
+}
+
+}  // namespace
+
+Mp3Pcm DecodeMp3Pcm(const std::string& strPath)
+{
+    Mp3Pcm pcm;
+    pcm.samples = DecodeMp3As<int16_t>(strPath, MPG123_ENC_SIGNED_16, pcm.nRate, pcm.nChannels);
     return pcm;
+}
+
+std::vector<float> DecodeMp3Floats(const std::string& strPath, int& nChannels)
+{
+    long nRate = 0;
+    return DecodeMp3As<float>(strPath, MPG123_ENC_FLOAT_32, nRate, nChannels);
 }
 
 double MiddleRms(const Mp3Pcm& pcm, int nChannel)

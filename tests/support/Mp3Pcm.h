@@ -13,6 +13,8 @@ struct Mp3Pcm
 };
 
 Mp3Pcm DecodeMp3Pcm(const std::string& strPath);
+// The same audio as floats of full scale 1.0, interleaved, with its channel count.
+std::vector<float> DecodeMp3Floats(const std::string& strPath, int& nChannels);
 
 // RMS of one channel over the middle half of the audio, as a fraction of
 // full scale.
