@@ -288,13 +288,14 @@ void CConvProg::OnFinished()
     ShowText(IDC_OVERALL_DONE, "100.00%");
     m_pCurrentBar->setValue(100);
     m_pOverallBar->setValue(100);
+    // Before the figures, whose fit of the log's text column includes it.
+    AddLogLine(QStringLiteral("Finished converting, all done"), LOG_INFO);
     ShowFinalFigures();
 
     GetDlgItem(IDC_PAUSE)->setEnabled(true);
     ShowText(IDC_PAUSE, tr("Open Dir").toStdString());
     ShowText(IDC_CANCEL, tr("Finish").toStdString());
     setWindowTitle(tr("Finished Converting"));
-    AddLogLine(QStringLiteral("Finished converting, all done"), LOG_INFO);
     m_notifier.BatchEnded(CBatchNotifier::ConvertedSummary(m_arrTasks.size(), BatchSeconds()), QString(),
                           isActiveWindow());
 }
