@@ -28,8 +28,9 @@ void OpenInFileBrowser(const std::string& strFolder)
     // tell whether anything will show the folder.
     const QString strPath = QString::fromStdString(strFolder);
     if (!HasApplicationToOpen(strPath) || !QDesktopServices::openUrl(QUrl::fromLocalFile(strPath)))
-        ShowMessageBox("There is no application associated with the given file name extension.", kMessageBoxCaption,
-                       MB_OK | MB_ICONWARNING);
+        ShowMessageBox(
+            CConvProg::tr("There is no application associated with the given file name extension.").toStdString(),
+            kMessageBoxCaption, MB_OK | MB_ICONWARNING);
 }
 
 CConvProg::FolderOpener& FolderOpenerSlot()
@@ -83,7 +84,7 @@ CConvProg::CConvProg(QWidget* pParent)
       m_pOverallBar(RequiredControl<QProgressBar>(*this, IDC_OVERALL_BAR)),
       m_pLogList(RequiredControl<CReportCtrl>(*this, IDC_LOG)), m_log(*m_pLogList)
 {
-    m_pLogList->setAccessibleName(QStringLiteral("Conversion log"));
+    m_pLogList->setAccessibleName(tr("Conversion log"));
 }
 
 CConvProg::~CConvProg()
