@@ -767,7 +767,7 @@ with the given filename extension.</source>
     </message>
     <message>
         <source>Speech filter: 100 Hz to 7 kHz, 10-bit samples</source>
-        <translation>Фильтр речи: 100 Гц – 7 кГц, 10 бит</translation>
+        <translation>Фильтр речи: 100 Гц – 7 кГц, 10-битные отсчёты</translation>
     </message>
     <message>
         <source>Constant: every second of sound gets the bitrate chosen under Bits per Second.
