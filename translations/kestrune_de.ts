@@ -540,7 +540,7 @@ keine Anwendung zugeordnet.</translation>
     </message>
     <message>
         <source>it is not a FLAC stream</source>
-        <translation>sie ist kein FLAC-Datenstrom</translation>
+        <translation>kein FLAC-Datenstrom</translation>
     </message>
     <message>
         <source>its samples have %d bits; 8, 16 and 24 can be converted</source>
