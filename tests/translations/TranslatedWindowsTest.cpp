@@ -51,6 +51,7 @@ struct LanguageCase
     const char* pszChannelLabel;  // set by the Options dialog's code
     const char* pszPathColumn;    // a title of the core's column table
     const char* pszTypeUnknown;   // a cell text of the core
+    const char* pszNotFlacTip;    // its tooltip, with the core's reason
     const char* pszInvalidFlac;   // a message box of the core, before the path
     const char* pszOverallGroup;
     const char* pszFinishedTitle;
@@ -61,14 +62,15 @@ struct LanguageCase
 
 const LanguageCase kLanguages[] = {
     {"de_DE", true, "Optionen", "Encoder-Einstellungen", "Kanalmodus:", "Pfad", "Ungültig",
-     "Ungültige FLAC-Datei: ", "Gesamtfortschritt", "Konvertierung abgeschlossen", "Fertig",
-     "Konvertierung gestoppt, 0/0 konvertiert", "Über Kestrune"},
+     "Nicht konvertierbar: kein FLAC-Datenstrom.", "Ungültige FLAC-Datei: ", "Gesamtfortschritt",
+     "Konvertierung abgeschlossen", "Fertig", "Konvertierung gestoppt, 0/0 konvertiert", "Über Kestrune"},
     {"ru_RU", true, "Параметры", "Параметры кодирования", "Каналы:", "Путь", "Ошибка",
-     "Недопустимый файл FLAC: ", "Общий прогресс", "Преобразование завершено", "Готово",
-     "Преобразование остановлено, готово 0/0", "О программе Kestrune"},
+     "Не удаётся преобразовать: это не поток FLAC.", "Недопустимый файл FLAC: ", "Общий прогресс",
+     "Преобразование завершено", "Готово", "Преобразование остановлено, готово 0/0", "О программе Kestrune"},
     // A locale without a translation keeps the English source texts.
-    {"fr_FR", false, "Options", "Encoder Settings", "Channel Mode:", "Path", "Unknown", "Invalid Flac File: ",
-     "Overall Progress", "Finished Converting", "Finish", "Stopped Converting, 0/0 converted", "About Kestrune"},
+    {"fr_FR", false, "Options", "Encoder Settings", "Channel Mode:", "Path", "Unknown",
+     "Cannot be converted: it is not a FLAC stream.", "Invalid Flac File: ", "Overall Progress", "Finished Converting",
+     "Finish", "Stopped Converting, 0/0 converted", "About Kestrune"},
 };
 
 QString MnemonicFree(QString strText)
@@ -236,7 +238,9 @@ TEST_P(TranslatedWindowsTest, MainWindowListsFilesInTheLanguage)
     for (int nRow = 0; nRow < list.GetItemCount(); ++nRow)
         types << list.GetItemText(nRow, 2);
     const QString strUnknown = QString::fromUtf8(language.pszTypeUnknown);
-    EXPECT_TRUE(types.contains(strUnknown)) << types.join(',').toStdString();
+    ASSERT_TRUE(types.contains(strUnknown)) << types.join(',').toStdString();
+    const QModelIndex unknownType = list.model()->index(static_cast<int>(types.indexOf(strUnknown)), 2);
+    EXPECT_EQ(unknownType.data(Qt::ToolTipRole).toString().toStdString(), language.pszNotFlacTip);
     // The red type of an unusable file is read in full, not elided.
     const int nTextMargin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
     EXPECT_LE(list.fontMetrics().horizontalAdvance(strUnknown) + 2 * nTextMargin, list.columnWidth(2));
