@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "filelist/TaskMaker.h"
+#include "platform/CoreText.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
 
@@ -55,11 +56,13 @@ bool CFileList::Rename(const FileListEntry* pEntry, const std::string& strNewNam
     std::string strReason;
     FileListEntry* pOwned = Find(pEntry);
     if (!pOwned)
-        strReason = "the entry is no longer in the list";
+        strReason = CoreText("Kestrune::FileList", "the entry is no longer in the list");
     else if (!IsPlainFileName(strNewName))
-        strReason = StringFormat("\"%s\" is not a file name within the folder", strNewName.c_str());
+        strReason = StringFormat(CoreText("Kestrune::FileList", "\"%s\" is not a file name within the folder"),
+                                 strNewName.c_str());
     else if (!RenameNoReplace(pOwned->FullPath(), pOwned->Folder() + strNewName))
-        strReason = errno == EEXIST ? StringFormat("a file named \"%s\" already exists", strNewName.c_str())
+        strReason = errno == EEXIST ? StringFormat(CoreText("Kestrune::FileList", "a file named \"%s\" already exists"),
+                                                   strNewName.c_str())
                                     : std::string(std::strerror(errno));
     if (!strReason.empty()) {
         if (pstrReason)

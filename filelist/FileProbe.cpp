@@ -89,12 +89,13 @@ std::string ReadStreamInfo(const std::string& strFullPath, AudioFileInfo& info, 
 
     if (info.channels == 0 || info.sampleRate == 0) {
         info.invalid = 1;
-        strReason = "its stream information gives no sample rate or no channel count";
+        strReason = CoreText("Kestrune::FileList", "its stream information gives no sample rate or no channel count");
     } else if (info.interleavedSamples == 0) {
         // A stream written without knowing its length (from a pipe, say) says
         // 0: its length is unknown, so no progress or total could be given.
         info.invalid = 1;
-        strReason = "its stream information gives no sample count, so its length is unknown";
+        strReason =
+            CoreText("Kestrune::FileList", "its stream information gives no sample count, so its length is unknown");
     }
     return {};
 }

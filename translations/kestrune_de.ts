@@ -9,6 +9,20 @@
     </message>
 </context>
 <context>
+    <name>CBatchNotifier</name>
+    <message>
+        <source>1 file converted in %1</source>
+        <translation>1 Datei in %1 konvertiert</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files converted in %1</source>
+        <translation>
+            <numerusform>%n Datei in %1 konvertiert</numerusform>
+            <numerusform>%n Dateien in %1 konvertiert</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>CConvLog</name>
     <message>
         <source>Time</source>
@@ -48,6 +62,30 @@
     <message>
         <source>Aborting, Please Wait...</source>
         <translation>Wird abgebrochen, bitte warten...</translation>
+    </message>
+    <message>
+        <source>Conversion failed</source>
+        <translation>Konvertierung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Stopped Converting, %1/%2 converted</source>
+        <translation>Konvertierung gestoppt, %1/%2 konvertiert</translation>
+    </message>
+    <message>
+        <source>Conversion cancelled</source>
+        <translation>Konvertierung abgebrochen</translation>
+    </message>
+    <message>
+        <source>There is no application associated with the given file name extension.</source>
+        <translation>Der Dateiendung ist keine Anwendung zugeordnet.</translation>
+    </message>
+    <message>
+        <source>Conversion log</source>
+        <translation>Konvertierungsprotokoll</translation>
     </message>
 </context>
 <context>
@@ -203,6 +241,98 @@ keine Anwendung zugeordnet.</translation>
         <source>Reset ALL Options, Are You Sure?</source>
         <translation>ALLE Optionen zurücksetzen, sind Sie sicher?</translation>
     </message>
+    <message>
+        <source> Constant bitrate (CBR)</source>
+        <translation> Konstante Bitrate (CBR)</translation>
+    </message>
+    <message>
+        <source> Variable bitrate (VBR)</source>
+        <translation> Variable Bitrate (VBR)</translation>
+    </message>
+    <message>
+        <source> V0: about 245 kbit/s, the best sound</source>
+        <translation> V0: etwa 245 kbit/s, bester Klang</translation>
+    </message>
+    <message>
+        <source> V1: about 225 kbit/s</source>
+        <translation> V1: etwa 225 kbit/s</translation>
+    </message>
+    <message>
+        <source> V2: about 190 kbit/s, transparent for most music</source>
+        <translation> V2: etwa 190 kbit/s, für Musik meist transparent</translation>
+    </message>
+    <message>
+        <source> V3: about 175 kbit/s</source>
+        <translation> V3: etwa 175 kbit/s</translation>
+    </message>
+    <message>
+        <source> V4: about 165 kbit/s</source>
+        <translation> V4: etwa 165 kbit/s</translation>
+    </message>
+    <message>
+        <source> V5: about 130 kbit/s</source>
+        <translation> V5: etwa 130 kbit/s</translation>
+    </message>
+    <message>
+        <source> V6: about 115 kbit/s</source>
+        <translation> V6: etwa 115 kbit/s</translation>
+    </message>
+    <message>
+        <source> V7: about 100 kbit/s</source>
+        <translation> V7: etwa 100 kbit/s</translation>
+    </message>
+    <message>
+        <source> V8: about 85 kbit/s</source>
+        <translation> V8: etwa 85 kbit/s</translation>
+    </message>
+    <message>
+        <source> V9: about 65 kbit/s, the smallest files</source>
+        <translation> V9: etwa 65 kbit/s, kleinste Dateien</translation>
+    </message>
+    <message>
+        <source> 0: best, slowest</source>
+        <translation> 0: am besten, am langsamsten</translation>
+    </message>
+    <message>
+        <source> 1</source>
+        <translation> 1</translation>
+    </message>
+    <message>
+        <source> 2: recommended for music</source>
+        <translation> 2: für Musik empfohlen</translation>
+    </message>
+    <message>
+        <source> 3</source>
+        <translation> 3</translation>
+    </message>
+    <message>
+        <source> 4</source>
+        <translation> 4</translation>
+    </message>
+    <message>
+        <source> 5</source>
+        <translation> 5</translation>
+    </message>
+    <message>
+        <source> 6</source>
+        <translation> 6</translation>
+    </message>
+    <message>
+        <source> 7: fast</source>
+        <translation> 7: schnell</translation>
+    </message>
+    <message>
+        <source> 8</source>
+        <translation> 8</translation>
+    </message>
+    <message>
+        <source> 9: fastest</source>
+        <translation> 9: am schnellsten</translation>
+    </message>
+    <message>
+        <source>Choose the output folder</source>
+        <translation>Zielordner wählen</translation>
+    </message>
 </context>
 <context>
     <name>CResizeDlg</name>
@@ -244,6 +374,18 @@ keine Anwendung zugeordnet.</translation>
     <message>
         <source>Loading files, this may takes up to minutes, please wait...</source>
         <translation>Dateien werden geladen, das kann einige Minuten dauern, bitte warten...</translation>
+    </message>
+    <message>
+        <source>the row has no file</source>
+        <translation>zur Zeile gehört keine Datei</translation>
+    </message>
+    <message>
+        <source>Cannot be converted: %1.</source>
+        <translation>Nicht konvertierbar: %1.</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Dateien</translation>
     </message>
 </context>
 <context>
@@ -342,7 +484,7 @@ keine Anwendung zugeordnet.</translation>
     </message>
     <message>
         <source>Size(MB)</source>
-        <translation>Größe (MB)</translation>
+        <translation>Größe/MB</translation>
     </message>
     <message>
         <source>Last Modified</source>
@@ -396,17 +538,37 @@ keine Anwendung zugeordnet.</translation>
         <source>Unknown</source>
         <translation>Ungültig</translation>
     </message>
+    <message>
+        <source>it is not a FLAC stream</source>
+        <translation>kein FLAC-Datenstrom</translation>
+    </message>
+    <message>
+        <source>its samples have %d bits; 8, 16 and 24 can be converted</source>
+        <translation>ihre Samples haben %d Bit; konvertierbar sind 8, 16 und 24 Bit</translation>
+    </message>
+    <message>
+        <source>the entry is no longer in the list</source>
+        <translation>der Eintrag ist nicht mehr in der Liste</translation>
+    </message>
+    <message>
+        <source>&quot;%s&quot; is not a file name within the folder</source>
+        <translation>„%s“ ist kein Dateiname innerhalb des Ordners</translation>
+    </message>
+    <message>
+        <source>a file named &quot;%s&quot; already exists</source>
+        <translation>eine Datei namens „%s“ existiert bereits</translation>
+    </message>
+    <message>
+        <source>its stream information gives no sample rate or no channel count</source>
+        <translation>ihre Stream-Informationen nennen keine Abtastrate oder keine Kanalzahl</translation>
+    </message>
+    <message>
+        <source>its stream information gives no sample count, so its length is unknown</source>
+        <translation>ihre Stream-Informationen nennen keine Sample-Anzahl, ihre Länge ist daher unbekannt</translation>
+    </message>
 </context>
 <context>
     <name>Kestrune::Settings</name>
-    <message>
-        <source>CBR %3d kbps; Automatic Frequency;</source>
-        <translation>CBR %3d kbit/s; Frequenz automatisch;</translation>
-    </message>
-    <message>
-        <source>CBR %3d kbps; %5d Hz;</source>
-        <translation>CBR %3d kbit/s; %5d Hz;</translation>
-    </message>
     <message>
         <source> Automatic Channel;</source>
         <translation> Kanäle automatisch;</translation>
@@ -430,6 +592,22 @@ keine Anwendung zugeordnet.</translation>
     <message>
         <source>Fail to create folder %s !!</source>
         <translation>Der Ordner %s kann nicht angelegt werden!</translation>
+    </message>
+    <message>
+        <source>VBR V%d;</source>
+        <translation>VBR V%d;</translation>
+    </message>
+    <message>
+        <source>CBR %3d kbps;</source>
+        <translation>CBR %3d kbit/s;</translation>
+    </message>
+    <message>
+        <source> Automatic Frequency;</source>
+        <translation> Frequenz automatisch;</translation>
+    </message>
+    <message>
+        <source> %5d Hz;</source>
+        <translation> %5d Hz;</translation>
     </message>
 </context>
 <context>
@@ -557,6 +735,70 @@ keine Anwendung zugeordnet.</translation>
     <message>
         <source>Open the option dialog</source>
         <translation>Die Optionen öffnen</translation>
+    </message>
+    <message>
+        <source>Licence: GPL-3.0-or-later</source>
+        <translation>Lizenz: GPL-3.0-or-later</translation>
+    </message>
+    <message>
+        <source>Split album images into tracks</source>
+        <translation>Album-Abbilder in Titel aufteilen</translation>
+    </message>
+    <message>
+        <source>Write ReplayGain tags</source>
+        <translation>ReplayGain-Tags schreiben</translation>
+    </message>
+    <message>
+        <source>Sound Quality</source>
+        <translation>Klangqualität</translation>
+    </message>
+    <message>
+        <source>Bitrate Mode:</source>
+        <translation>Bitratenmodus:</translation>
+    </message>
+    <message>
+        <source>Variable Bitrate Quality:</source>
+        <translation>Qualität bei variabler Bitrate:</translation>
+    </message>
+    <message>
+        <source>Encoder Quality:</source>
+        <translation>Encoder-Qualität:</translation>
+    </message>
+    <message>
+        <source>Speech filter: 100 Hz to 7 kHz, 10-bit samples</source>
+        <translation>Sprachfilter: 100 Hz bis 7 kHz, 10-Bit-Samples</translation>
+    </message>
+    <message>
+        <source>Constant: every second of sound gets the bitrate chosen under Bits per Second.
+Variable (VBR): the encoder spends bits where the sound needs them, for the quality chosen below; files are smaller for the same quality.</source>
+        <translation>Konstant: Jede Sekunde Klang erhält die unter „Bits pro Sekunde“ gewählte Bitrate.
+Variabel (VBR): Der Encoder setzt die Bits dort ein, wo der Klang sie braucht, für die unten gewählte Qualität; bei gleicher Qualität werden die Dateien kleiner.</translation>
+    </message>
+    <message>
+        <source>V0 gives the best sound and the largest files, V9 the smallest.
+V2, about 190 kbit/s, is transparent for most music.</source>
+        <translation>V0 liefert den besten Klang und die größten Dateien, V9 die kleinsten.
+V2, etwa 190 kbit/s, ist für die meiste Musik transparent.</translation>
+    </message>
+    <message>
+        <source>How hard the encoder works: 0 is the best and slowest, 9 the fastest.
+At 2 a constant-bitrate file takes about five times as long as at 9, a VBR file less than twice.</source>
+        <translation>Wie gründlich der Encoder arbeitet: 0 ist am besten und langsamsten, 9 am schnellsten.
+Bei 2 dauert eine Datei mit konstanter Bitrate etwa fünfmal so lange wie bei 9, eine VBR-Datei weniger als doppelt so lange.</translation>
+    </message>
+    <message>
+        <source>For speech: removes everything below 100 Hz and above 7 kHz and keeps 10 bits of every sample.
+Turn it off for music.</source>
+        <translation>Für Sprache: Entfernt alles unter 100 Hz und über 7 kHz und behält 10 Bit jedes Samples.
+Für Musik ausschalten.</translation>
+    </message>
+    <message>
+        <source>A FLAC file holding a whole album with its cue sheet becomes one MP3 per track.</source>
+        <translation>Eine FLAC-Datei mit einem ganzen Album samt Cue-Sheet wird zu einer MP3-Datei je Titel.</translation>
+    </message>
+    <message>
+        <source>Measure each file&apos;s loudness and write ReplayGain tags, so that players can play every track at the same volume.</source>
+        <translation>Die Lautheit jeder Datei messen und ReplayGain-Tags schreiben, damit Player jeden Titel gleich laut abspielen.</translation>
     </message>
 </context>
 </TS>

@@ -9,6 +9,21 @@
     </message>
 </context>
 <context>
+    <name>CBatchNotifier</name>
+    <message>
+        <source>1 file converted in %1</source>
+        <translation>1 файл преобразован за %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files converted in %1</source>
+        <translation>
+            <numerusform>%n файл преобразован за %1</numerusform>
+            <numerusform>%n файла преобразовано за %1</numerusform>
+            <numerusform>%n файлов преобразовано за %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>CConvLog</name>
     <message>
         <source>Time</source>
@@ -48,6 +63,30 @@
     <message>
         <source>Aborting, Please Wait...</source>
         <translation>Прерывание, подождите...</translation>
+    </message>
+    <message>
+        <source>Conversion failed</source>
+        <translation>Преобразование не удалось</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Stopped Converting, %1/%2 converted</source>
+        <translation>Преобразование остановлено, готово %1/%2</translation>
+    </message>
+    <message>
+        <source>Conversion cancelled</source>
+        <translation>Преобразование прервано</translation>
+    </message>
+    <message>
+        <source>There is no application associated with the given file name extension.</source>
+        <translation>С этим расширением файла не сопоставлено ни одно приложение.</translation>
+    </message>
+    <message>
+        <source>Conversion log</source>
+        <translation>Журнал преобразования</translation>
     </message>
 </context>
 <context>
@@ -203,6 +242,98 @@ with the given filename extension.</source>
         <source>Reset ALL Options, Are You Sure?</source>
         <translation>Сбросить ВСЕ параметры? Вы уверены?</translation>
     </message>
+    <message>
+        <source> Constant bitrate (CBR)</source>
+        <translation> Постоянный битрейт (CBR)</translation>
+    </message>
+    <message>
+        <source> Variable bitrate (VBR)</source>
+        <translation> Переменный битрейт (VBR)</translation>
+    </message>
+    <message>
+        <source> V0: about 245 kbit/s, the best sound</source>
+        <translation> V0: около 245 кбит/с, лучший звук</translation>
+    </message>
+    <message>
+        <source> V1: about 225 kbit/s</source>
+        <translation> V1: около 225 кбит/с</translation>
+    </message>
+    <message>
+        <source> V2: about 190 kbit/s, transparent for most music</source>
+        <translation> V2: около 190 кбит/с, обычно прозрачный</translation>
+    </message>
+    <message>
+        <source> V3: about 175 kbit/s</source>
+        <translation> V3: около 175 кбит/с</translation>
+    </message>
+    <message>
+        <source> V4: about 165 kbit/s</source>
+        <translation> V4: около 165 кбит/с</translation>
+    </message>
+    <message>
+        <source> V5: about 130 kbit/s</source>
+        <translation> V5: около 130 кбит/с</translation>
+    </message>
+    <message>
+        <source> V6: about 115 kbit/s</source>
+        <translation> V6: около 115 кбит/с</translation>
+    </message>
+    <message>
+        <source> V7: about 100 kbit/s</source>
+        <translation> V7: около 100 кбит/с</translation>
+    </message>
+    <message>
+        <source> V8: about 85 kbit/s</source>
+        <translation> V8: около 85 кбит/с</translation>
+    </message>
+    <message>
+        <source> V9: about 65 kbit/s, the smallest files</source>
+        <translation> V9: около 65 кбит/с, самые маленькие файлы</translation>
+    </message>
+    <message>
+        <source> 0: best, slowest</source>
+        <translation> 0: лучшее, самое медленное</translation>
+    </message>
+    <message>
+        <source> 1</source>
+        <translation> 1</translation>
+    </message>
+    <message>
+        <source> 2: recommended for music</source>
+        <translation> 2: рекомендуется для музыки</translation>
+    </message>
+    <message>
+        <source> 3</source>
+        <translation> 3</translation>
+    </message>
+    <message>
+        <source> 4</source>
+        <translation> 4</translation>
+    </message>
+    <message>
+        <source> 5</source>
+        <translation> 5</translation>
+    </message>
+    <message>
+        <source> 6</source>
+        <translation> 6</translation>
+    </message>
+    <message>
+        <source> 7: fast</source>
+        <translation> 7: быстрое</translation>
+    </message>
+    <message>
+        <source> 8</source>
+        <translation> 8</translation>
+    </message>
+    <message>
+        <source> 9: fastest</source>
+        <translation> 9: самое быстрое</translation>
+    </message>
+    <message>
+        <source>Choose the output folder</source>
+        <translation>Выбрать папку для MP3-файлов</translation>
+    </message>
 </context>
 <context>
     <name>CResizeDlg</name>
@@ -244,6 +375,18 @@ with the given filename extension.</source>
     <message>
         <source>Loading files, this may takes up to minutes, please wait...</source>
         <translation>Загрузка файлов может занять несколько минут, подождите...</translation>
+    </message>
+    <message>
+        <source>the row has no file</source>
+        <translation>строке не соответствует файл</translation>
+    </message>
+    <message>
+        <source>Cannot be converted: %1.</source>
+        <translation>Не удаётся преобразовать: %1.</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Файлы</translation>
     </message>
 </context>
 <context>
@@ -342,7 +485,7 @@ with the given filename extension.</source>
     </message>
     <message>
         <source>Size(MB)</source>
-        <translation>Объём, МБ</translation>
+        <translation>Разм., МБ</translation>
     </message>
     <message>
         <source>Last Modified</source>
@@ -396,17 +539,37 @@ with the given filename extension.</source>
         <source>Unknown</source>
         <translation>Ошибка</translation>
     </message>
+    <message>
+        <source>it is not a FLAC stream</source>
+        <translation>это не поток FLAC</translation>
+    </message>
+    <message>
+        <source>its samples have %d bits; 8, 16 and 24 can be converted</source>
+        <translation>разрядность отсчётов %d бит; преобразуются 8, 16 и 24 бита</translation>
+    </message>
+    <message>
+        <source>the entry is no longer in the list</source>
+        <translation>записи больше нет в списке</translation>
+    </message>
+    <message>
+        <source>&quot;%s&quot; is not a file name within the folder</source>
+        <translation>«%s» не является именем файла в этой папке</translation>
+    </message>
+    <message>
+        <source>a file named &quot;%s&quot; already exists</source>
+        <translation>файл с именем «%s» уже существует</translation>
+    </message>
+    <message>
+        <source>its stream information gives no sample rate or no channel count</source>
+        <translation>в сведениях о потоке нет частоты дискретизации или числа каналов</translation>
+    </message>
+    <message>
+        <source>its stream information gives no sample count, so its length is unknown</source>
+        <translation>в сведениях о потоке нет числа отсчётов, поэтому длительность неизвестна</translation>
+    </message>
 </context>
 <context>
     <name>Kestrune::Settings</name>
-    <message>
-        <source>CBR %3d kbps; Automatic Frequency;</source>
-        <translation>CBR %3d кбит/с; частота авто;</translation>
-    </message>
-    <message>
-        <source>CBR %3d kbps; %5d Hz;</source>
-        <translation>CBR %3d кбит/с; %5d Гц;</translation>
-    </message>
     <message>
         <source> Automatic Channel;</source>
         <translation> каналы авто;</translation>
@@ -430,6 +593,22 @@ with the given filename extension.</source>
     <message>
         <source>Fail to create folder %s !!</source>
         <translation>Не удалось создать папку %s!</translation>
+    </message>
+    <message>
+        <source>VBR V%d;</source>
+        <translation>VBR V%d;</translation>
+    </message>
+    <message>
+        <source>CBR %3d kbps;</source>
+        <translation>CBR %3d кбит/с;</translation>
+    </message>
+    <message>
+        <source> Automatic Frequency;</source>
+        <translation> частота авто;</translation>
+    </message>
+    <message>
+        <source> %5d Hz;</source>
+        <translation> %5d Гц;</translation>
     </message>
 </context>
 <context>
@@ -557,6 +736,70 @@ with the given filename extension.</source>
     <message>
         <source>Open the option dialog</source>
         <translation>Открыть параметры</translation>
+    </message>
+    <message>
+        <source>Licence: GPL-3.0-or-later</source>
+        <translation>Лицензия: GPL-3.0-or-later</translation>
+    </message>
+    <message>
+        <source>Split album images into tracks</source>
+        <translation>Делить образы альбомов на треки</translation>
+    </message>
+    <message>
+        <source>Write ReplayGain tags</source>
+        <translation>Записывать теги ReplayGain</translation>
+    </message>
+    <message>
+        <source>Sound Quality</source>
+        <translation>Качество звука</translation>
+    </message>
+    <message>
+        <source>Bitrate Mode:</source>
+        <translation>Режим битрейта:</translation>
+    </message>
+    <message>
+        <source>Variable Bitrate Quality:</source>
+        <translation>Качество переменного битрейта:</translation>
+    </message>
+    <message>
+        <source>Encoder Quality:</source>
+        <translation>Качество кодирования:</translation>
+    </message>
+    <message>
+        <source>Speech filter: 100 Hz to 7 kHz, 10-bit samples</source>
+        <translation>Фильтр речи: 100 Гц – 7 кГц, 10-битные отсчёты</translation>
+    </message>
+    <message>
+        <source>Constant: every second of sound gets the bitrate chosen under Bits per Second.
+Variable (VBR): the encoder spends bits where the sound needs them, for the quality chosen below; files are smaller for the same quality.</source>
+        <translation>Постоянный: каждая секунда звука получает битрейт, выбранный в поле «Битрейт».
+Переменный (VBR): кодер тратит биты там, где они нужны звуку, при выбранном ниже качестве; при том же качестве файлы меньше.</translation>
+    </message>
+    <message>
+        <source>V0 gives the best sound and the largest files, V9 the smallest.
+V2, about 190 kbit/s, is transparent for most music.</source>
+        <translation>V0 даёт лучший звук и самые большие файлы, V9 — самые маленькие.
+V2, около 190 кбит/с, прозрачен для большей части музыки.</translation>
+    </message>
+    <message>
+        <source>How hard the encoder works: 0 is the best and slowest, 9 the fastest.
+At 2 a constant-bitrate file takes about five times as long as at 9, a VBR file less than twice.</source>
+        <translation>Насколько тщательно работает кодер: 0 — лучшее и самое медленное, 9 — самое быстрое.
+При 2 файл с постоянным битрейтом кодируется примерно в пять раз дольше, чем при 9, файл VBR — менее чем вдвое дольше.</translation>
+    </message>
+    <message>
+        <source>For speech: removes everything below 100 Hz and above 7 kHz and keeps 10 bits of every sample.
+Turn it off for music.</source>
+        <translation>Для речи: удаляет всё ниже 100 Гц и выше 7 кГц и оставляет 10 бит каждого отсчёта.
+Для музыки выключите.</translation>
+    </message>
+    <message>
+        <source>A FLAC file holding a whole album with its cue sheet becomes one MP3 per track.</source>
+        <translation>Файл FLAC с целым альбомом и его CUE-листом превращается в отдельный MP3 для каждого трека.</translation>
+    </message>
+    <message>
+        <source>Measure each file&apos;s loudness and write ReplayGain tags, so that players can play every track at the same volume.</source>
+        <translation>Измерять громкость каждого файла и записывать теги ReplayGain, чтобы плееры воспроизводили все треки с одинаковой громкостью.</translation>
     </message>
 </context>
 </TS>

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/BatchNotifier.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QVariantMap>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -64,8 +66,12 @@ QString CBatchNotifier::ConvertedSummary(size_t nFiles, double dSeconds)
                                              .arg(nMinutes, 2, 10, QLatin1Char('0'))
                                              .arg(nSeconds, 2, 10, QLatin1Char('0'))
                                        : QStringLiteral("%1:%2").arg(nMinutes).arg(nSeconds, 2, 10, QLatin1Char('0'));
-    return nFiles == 1 ? QStringLiteral("1 file converted in %1").arg(strTime)
-                       : QStringLiteral("%1 files converted in %2").arg(nFiles).arg(strTime);
+    // English has its own text for one file; the plural text's forms serve
+    // the languages that count differently (Russian's 21 is singular).
+    const int nCount = static_cast<int>(std::min<size_t>(nFiles, INT_MAX));
+    return nCount == 1 ? QCoreApplication::translate("CBatchNotifier", "1 file converted in %1").arg(strTime)
+                       : QCoreApplication::translate("CBatchNotifier", "%n files converted in %1", nullptr, nCount)
+                             .arg(strTime);
 }
 
 void CBatchNotifier::SendLauncherUpdate(double dProgress, bool bVisible)

@@ -67,7 +67,10 @@ void CConvLog::Clear()
 
 void CConvLog::FitDescription()
 {
-    m_list.SetColumnWidth(kDescriptionColumn, std::max(m_nWidestText, m_list.header()->minimumSectionSize()));
+    // Never narrower than its title, which a short log would cut.
+    m_list.SetColumnWidth(kDescriptionColumn,
+                          std::max({m_nWidestText, m_list.header()->sectionSizeHint(kDescriptionColumn),
+                                    m_list.header()->minimumSectionSize()}));
 }
 
 int CConvLog::LineKind(int nRow) const

@@ -28,8 +28,9 @@ void OpenInFileBrowser(const std::string& strFolder)
     // tell whether anything will show the folder.
     const QString strPath = QString::fromStdString(strFolder);
     if (!HasApplicationToOpen(strPath) || !QDesktopServices::openUrl(QUrl::fromLocalFile(strPath)))
-        ShowMessageBox("There is no application associated with the given file name extension.", kMessageBoxCaption,
-                       MB_OK | MB_ICONWARNING);
+        ShowMessageBox(
+            CConvProg::tr("There is no application associated with the given file name extension.").toStdString(),
+            kMessageBoxCaption, MB_OK | MB_ICONWARNING);
 }
 
 CConvProg::FolderOpener& FolderOpenerSlot()
@@ -83,7 +84,7 @@ CConvProg::CConvProg(QWidget* pParent)
       m_pOverallBar(RequiredControl<QProgressBar>(*this, IDC_OVERALL_BAR)),
       m_pLogList(RequiredControl<CReportCtrl>(*this, IDC_LOG)), m_log(*m_pLogList)
 {
-    m_pLogList->setAccessibleName(QStringLiteral("Conversion log"));
+    m_pLogList->setAccessibleName(tr("Conversion log"));
 }
 
 CConvProg::~CConvProg()
@@ -288,13 +289,14 @@ void CConvProg::OnFinished()
     ShowText(IDC_OVERALL_DONE, "100.00%");
     m_pCurrentBar->setValue(100);
     m_pOverallBar->setValue(100);
+    // Before the figures, whose fit of the log's text column includes it.
+    AddLogLine(QStringLiteral("Finished converting, all done"), LOG_INFO);
     ShowFinalFigures();
 
     GetDlgItem(IDC_PAUSE)->setEnabled(true);
     ShowText(IDC_PAUSE, tr("Open Dir").toStdString());
     ShowText(IDC_CANCEL, tr("Finish").toStdString());
     setWindowTitle(tr("Finished Converting"));
-    AddLogLine(QStringLiteral("Finished converting, all done"), LOG_INFO);
     m_notifier.BatchEnded(CBatchNotifier::ConvertedSummary(m_arrTasks.size(), BatchSeconds()), QString(),
                           isActiveWindow());
 }

@@ -133,7 +133,7 @@ void CVESKDlg::OnReportEdited(int nRow, int nColumn)
     if (nColumn != COLUMN_NAME)
         return;
     const FileListEntry* pEntry = EntryAt(nRow);
-    std::string strReason = "the row has no file";
+    std::string strReason = tr("the row has no file").toStdString();
     if (pEntry && m_files.Rename(pEntry, m_pList->GetItemText(nRow, COLUMN_NAME).toStdString(), &strReason))
         return;
     const QString strOldName = m_pList->m_strPreEditText;

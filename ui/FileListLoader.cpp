@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "filelist/FileProbe.h"
-#include "platform/Format.h"
 #include "platform/MessageBox.h"
 #include "platform/Tick.h"
 #include "platform/qt/Utf8.h"
@@ -180,9 +179,8 @@ void CVESKDlg::AppendRow(FileListEntry entry)
         m_pList->SetItemTextColor(nRow, COLUMN_TYPE, m_pList->ReadableTextColour(QColor(255, 0, 0)), false);
     // "Unknown" alone does not say what is wrong with the file.
     if (!row.invalidReason.empty())
-        m_pList->SetItemToolTip(
-            nRow, COLUMN_TYPE,
-            QString::fromStdString(StringFormat("Cannot be converted: %s.", row.invalidReason.c_str())));
+        m_pList->SetItemToolTip(nRow, COLUMN_TYPE,
+                                tr("Cannot be converted: %1.").arg(QString::fromStdString(row.invalidReason)));
 }
 
 void CVESKDlg::OnLoadFinished(uint64_t nLoadId)

@@ -102,7 +102,7 @@ CVESKDlg::CVESKDlg(QWidget* pParent)
     : CTemplateDialog(IDD_MAIN, pParent, CreateMainControl), m_fnChooseFiles(ChooseFlacFiles)
 {
     m_pList = GetDlgItemAs<CReportCtrl>(IDC_FILELIST);
-    m_pList->setAccessibleName(QStringLiteral("Files"));
+    m_pList->setAccessibleName(tr("Files"));
     InstallMainWindowRole();
     LoadAccelerators(IDR_MAIN_ACCELERATORS);
 }

@@ -12,25 +12,24 @@ QFont DialogFont(const DialogTemplate&)
     return QGuiApplication::font();
 }
 
-QSize DialogBaseUnits(const QFont& font)
+QSizeF DialogBaseUnits(const QFont& font)
 {
     static const QString kAlphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     const QFontMetrics metrics(font);
-    const int nWidth = static_cast<int>(std::lround(metrics.horizontalAdvance(kAlphabet) / 52.0));
-    return QSize(nWidth, metrics.height());
+    return QSizeF(metrics.horizontalAdvance(kAlphabet) / 52.0, metrics.height());
 }
 
-int DialogUnitsToPixelsX(int nUnits, const QSize& baseUnits)
+int DialogUnitsToPixelsX(int nUnits, const QSizeF& baseUnits)
 {
     return static_cast<int>(std::lround(nUnits * baseUnits.width() / 4.0));
 }
 
-int DialogUnitsToPixelsY(int nUnits, const QSize& baseUnits)
+int DialogUnitsToPixelsY(int nUnits, const QSizeF& baseUnits)
 {
     return static_cast<int>(std::lround(nUnits * baseUnits.height() / 8.0));
 }
 
-QRect MapDialogRect(const DialogRect& rect, const QSize& baseUnits)
+QRect MapDialogRect(const DialogRect& rect, const QSizeF& baseUnits)
 {
     return QRect(DialogUnitsToPixelsX(rect.x, baseUnits), DialogUnitsToPixelsY(rect.y, baseUnits),
                  DialogUnitsToPixelsX(rect.cx, baseUnits), DialogUnitsToPixelsY(rect.cy, baseUnits));

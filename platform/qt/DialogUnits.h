@@ -15,10 +15,12 @@
 // designed face and size are Windows ones).
 QFont DialogFont(const DialogTemplate& dlg);
 
-// Average character width (over A-Z and a-z, rounded) and height in pixels.
-QSize DialogBaseUnits(const QFont& font);
+// Average character width (over A-Z and a-z) and height in pixels. The width
+// keeps its fraction: rounded, a 9-point desktop font's 7.4 would become 7
+// and cut every control's text by a twentieth.
+QSizeF DialogBaseUnits(const QFont& font);
 
 // Dialog units to pixels, rounding to the nearest pixel.
-int DialogUnitsToPixelsX(int nUnits, const QSize& baseUnits);
-int DialogUnitsToPixelsY(int nUnits, const QSize& baseUnits);
-QRect MapDialogRect(const DialogRect& rect, const QSize& baseUnits);
+int DialogUnitsToPixelsX(int nUnits, const QSizeF& baseUnits);
+int DialogUnitsToPixelsY(int nUnits, const QSizeF& baseUnits);
+QRect MapDialogRect(const DialogRect& rect, const QSizeF& baseUnits);

@@ -61,7 +61,7 @@ public:
     QString GetDlgItemText(int nId) const;
 
     // Pixel sizes of this dialog's dialog units.
-    QSize BaseUnits() const { return m_baseUnits; }
+    QSizeF BaseUnits() const { return m_baseUnits; }
     QRect MapDialogRect(const DialogRect& rect) const;
 
     // Keys of an accelerator table (MenuTemplate.h) call OnCommand while
@@ -101,7 +101,7 @@ private:
     void InitOnce();
 
     const DialogTemplate& m_template;
-    QSize m_baseUnits;
+    QSizeF m_baseUnits;
     std::vector<ControlEntry> m_controls;
     bool m_bInitialised = false;
     bool m_bSwallowEscapeAndEnter = false;

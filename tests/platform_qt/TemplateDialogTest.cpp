@@ -50,7 +50,7 @@ TEST(DialogUnits, ConvertWithRoundingToTheNearestPixel)
     struct Case
     {
         DialogRect rect;
-        QSize base;
+        QSizeF base;
         QRect expected;
     };
     const Case cases[] = {
@@ -58,6 +58,8 @@ TEST(DialogUnits, ConvertWithRoundingToTheNearestPixel)
         {{7, 4, 354, 48}, {6, 13}, {11, 7, 531, 78}},    // 10.5 -> 11, 6.5 -> 7
         {{1, 1, 3, 5}, {7, 16}, {2, 2, 5, 10}},          // 1.75 -> 2, 2 -> 2, 5.25 -> 5, 10
         {{601, 388, 1, 3}, {8, 17}, {1202, 825, 2, 6}},  // 824.5 -> 825, 6.375 -> 6
+        // A fractional average width is kept: 190 units at 7.5 take 356 pixels, not 7's 333.
+        {{0, 0, 190, 12}, {7.5, 14}, {0, 0, 356, 21}},  // 356.25 -> 356, 21
     };
     for (const Case& c : cases)
         EXPECT_EQ(MapDialogRect(c.rect, c.base), c.expected) << c.rect.x << "," << c.rect.y;
@@ -71,9 +73,9 @@ TEST(DialogUnits, BaseUnitsComeFromTheAlphabetsAverageWidthAndTheFontHeight)
     for (const int nPoints : {8, 11, 20}) {
         font.setPointSize(nPoints);
         const QFontMetrics metrics(font);
-        const QSize base = DialogBaseUnits(font);
+        const QSizeF base = DialogBaseUnits(font);
         const int nWidth52 = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-        EXPECT_LE(std::abs(base.width() * 52 - nWidth52), 26) << nPoints;
+        EXPECT_NEAR(base.width() * 52, nWidth52, 1e-9) << nPoints;
         EXPECT_EQ(base.height(), metrics.height()) << nPoints;
     }
 }

@@ -30,6 +30,7 @@
 #include "tests/support_qt/QtTestApp.h"
 #include "tests/support_qt/ScriptedMessageBoxes.h"
 #include "ui/AboutDlg.h"
+#include "ui/BatchNotifier.h"
 #include "ui/ConvProg.h"
 #include "ui/MainStatusBar.h"
 #include "ui/MainWindow.h"
@@ -50,21 +51,26 @@ struct LanguageCase
     const char* pszChannelLabel;  // set by the Options dialog's code
     const char* pszPathColumn;    // a title of the core's column table
     const char* pszTypeUnknown;   // a cell text of the core
+    const char* pszNotFlacTip;    // its tooltip, with the core's reason
     const char* pszInvalidFlac;   // a message box of the core, before the path
     const char* pszOverallGroup;
     const char* pszFinishedTitle;
     const char* pszFinishButton;
+    const char* pszStoppedTitle;
     const char* pszAboutTitle;
 };
 
 const LanguageCase kLanguages[] = {
     {"de_DE", true, "Optionen", "Encoder-Einstellungen", "Kanalmodus:", "Pfad", "Ungültig",
-     "Ungültige FLAC-Datei: ", "Gesamtfortschritt", "Konvertierung abgeschlossen", "Fertig", "Über Kestrune"},
+     "Nicht konvertierbar: kein FLAC-Datenstrom.", "Ungültige FLAC-Datei: ", "Gesamtfortschritt",
+     "Konvertierung abgeschlossen", "Fertig", "Konvertierung gestoppt, 0/0 konvertiert", "Über Kestrune"},
     {"ru_RU", true, "Параметры", "Параметры кодирования", "Каналы:", "Путь", "Ошибка",
-     "Недопустимый файл FLAC: ", "Общий прогресс", "Преобразование завершено", "Готово", "О программе Kestrune"},
+     "Не удаётся преобразовать: это не поток FLAC.", "Недопустимый файл FLAC: ", "Общий прогресс",
+     "Преобразование завершено", "Готово", "Преобразование остановлено, готово 0/0", "О программе Kestrune"},
     // A locale without a translation keeps the English source texts.
     {"fr_FR", false, "Options", "Encoder Settings", "Channel Mode:", "Path", "Unknown",
-     "Invalid Flac File: ", "Overall Progress", "Finished Converting", "Finish", "About Kestrune"},
+     "Cannot be converted: it is not a FLAC stream.", "Invalid Flac File: ", "Overall Progress", "Finished Converting",
+     "Finish", "Stopped Converting, 0/0 converted", "About Kestrune"},
 };
 
 QString MnemonicFree(QString strText)
@@ -232,7 +238,9 @@ TEST_P(TranslatedWindowsTest, MainWindowListsFilesInTheLanguage)
     for (int nRow = 0; nRow < list.GetItemCount(); ++nRow)
         types << list.GetItemText(nRow, 2);
     const QString strUnknown = QString::fromUtf8(language.pszTypeUnknown);
-    EXPECT_TRUE(types.contains(strUnknown)) << types.join(',').toStdString();
+    ASSERT_TRUE(types.contains(strUnknown)) << types.join(',').toStdString();
+    const QModelIndex unknownType = list.model()->index(static_cast<int>(types.indexOf(strUnknown)), 2);
+    EXPECT_EQ(unknownType.data(Qt::ToolTipRole).toString().toStdString(), language.pszNotFlacTip);
     // The red type of an unusable file is read in full, not elided.
     const int nTextMargin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
     EXPECT_LE(list.fontMetrics().horizontalAdvance(strUnknown) + 2 * nTextMargin, list.columnWidth(2));
@@ -285,6 +293,37 @@ TEST_P(TranslatedWindowsTest, ProgressWindowReadsTheLanguageThroughItsStates)
     EXPECT_EQ(dlg.GetDlgItemText(IDC_CANCEL).toStdString(), language.pszFinishButton);
     EXPECT_EQ(ClippedTexts(dlg).join(QLatin1Char('\n')).toStdString(), "");
     SaveScreenshot(dlg, language, "progress-window");
+
+    // Stopped by a failure: its own title and a Close button.
+    dlg.OnStopped();
+    EXPECT_EQ(dlg.windowTitle().toStdString(), language.pszStoppedTitle);
+    EXPECT_EQ(ClippedTexts(dlg).join(QLatin1Char('\n')).toStdString(), "");
+}
+
+// The notification at a batch's end counts the files in the language's plural
+// forms; a language without a translation reads English.
+TEST(TranslatedNotificationTest, CountsFilesInTheLanguagesPluralForms)
+{
+    TestApplication();
+    struct SummaryCase
+    {
+        const char* pszLocale;
+        size_t nFiles;
+        const char* pszSummary;
+    };
+    const SummaryCase cases[] = {
+        {"de_DE", 1, "1 Datei in 0:05 konvertiert"},      {"de_DE", 21, "21 Dateien in 0:05 konvertiert"},
+        {"ru_RU", 1, "1 файл преобразован за 0:05"},      {"ru_RU", 3, "3 файла преобразовано за 0:05"},
+        {"ru_RU", 11, "11 файлов преобразовано за 0:05"}, {"ru_RU", 21, "21 файл преобразован за 0:05"},
+        {"ru_RU", 25, "25 файлов преобразовано за 0:05"}, {"fr_FR", 1, "1 file converted in 0:05"},
+        {"fr_FR", 21, "21 files converted in 0:05"},
+    };
+    for (const SummaryCase& summary : cases) {
+        LoadTranslations(QLocale(QString::fromLatin1(summary.pszLocale)));
+        EXPECT_EQ(CBatchNotifier::ConvertedSummary(summary.nFiles, 5.0).toStdString(), summary.pszSummary)
+            << summary.pszLocale;
+    }
+    LoadTranslations(QLocale(QLocale::English));
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, TranslatedWindowsTest, ::testing::ValuesIn(kLanguages),

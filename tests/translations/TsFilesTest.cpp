@@ -16,7 +16,8 @@ struct TsMessage
 {
     QString strContext;
     QString strSource;
-    QString strTranslation;
+    QStringList translations;  // a plural message has one per number form
+    bool bNumerus = false;
     bool bFinished = false;
 };
 
@@ -34,22 +35,26 @@ std::vector<TsMessage> ReadTsFile(const QString& strPath)
         if (xml.name() == QLatin1String("name")) {
             strContext = xml.readElementText();
         } else if (xml.name() == QLatin1String("message")) {
-            messages.push_back({strContext, {}, {}, false});
+            const bool bNumerus = xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
+            messages.push_back({strContext, {}, {}, bNumerus, false});
         } else if (xml.name() == QLatin1String("source") && !messages.empty()) {
             messages.back().strSource = xml.readElementText();
         } else if (xml.name() == QLatin1String("translation") && !messages.empty()) {
             messages.back().bFinished = xml.attributes().value(QLatin1String("type")).isEmpty();
-            messages.back().strTranslation = xml.readElementText();
+            if (!messages.back().bNumerus)
+                messages.back().translations << xml.readElementText();
+        } else if (xml.name() == QLatin1String("numerusform") && !messages.empty()) {
+            messages.back().translations << xml.readElementText();
         }
     }
     EXPECT_FALSE(xml.hasError()) << strPath.toStdString() << ": " << xml.errorString().toStdString();
     return messages;
 }
 
-// Qt's %1 ... %99 placeholders, sorted, as a translation may reorder them.
+// Qt's %1 ... %99 and %n placeholders, sorted, as a translation may reorder them.
 QStringList QtPlaceholders(const QString& strText)
 {
-    static const QRegularExpression kPlaceholder(QStringLiteral("%L?\\d{1,2}"));
+    static const QRegularExpression kPlaceholder(QStringLiteral("%L?(?:\\d{1,2}|n)"));
     QStringList placeholders;
     for (const QRegularExpressionMatch& match : kPlaceholder.globalMatch(strText))
         placeholders << match.captured();
@@ -77,17 +82,23 @@ TEST_P(TsFileTest, EveryTextIsTranslatedAndKeepsWhatTheCodeNeeds)
     for (const TsMessage& message : messages) {
         SCOPED_TRACE(message.strContext.toStdString() + ": " + message.strSource.toStdString());
         EXPECT_TRUE(message.bFinished);
-        EXPECT_FALSE(message.strTranslation.isEmpty());
-        EXPECT_EQ(QtPlaceholders(message.strTranslation), QtPlaceholders(message.strSource));
-        // The core's texts (CoreText) are printf formats.
-        if (message.strContext.startsWith(QLatin1String("Kestrune::")))
-            EXPECT_TRUE(
-                SameConversions(message.strSource.toUtf8().constData(), message.strTranslation.toUtf8().constData()));
-        EXPECT_EQ(Mnemonics(message.strTranslation), Mnemonics(message.strSource));
-        EXPECT_EQ(message.strTranslation.count(QLatin1Char('\t')), message.strSource.count(QLatin1Char('\t')));
-        // Texts the code pads or joins keep their leading and trailing blanks.
-        EXPECT_EQ(message.strTranslation.startsWith(QLatin1Char(' ')), message.strSource.startsWith(QLatin1Char(' ')));
-        EXPECT_EQ(message.strTranslation.endsWith(QLatin1Char(' ')), message.strSource.endsWith(QLatin1Char(' ')));
+        ASSERT_FALSE(message.translations.isEmpty());
+        // Every plural form, 21 in Russian as much as 1, names the number.
+        for (const QString& strTranslation : message.translations) {
+            SCOPED_TRACE(strTranslation.toStdString());
+            EXPECT_FALSE(strTranslation.isEmpty());
+            EXPECT_EQ(QtPlaceholders(strTranslation), QtPlaceholders(message.strSource));
+            // The core's texts (CoreText) are printf formats.
+            if (message.strContext.startsWith(QLatin1String("Kestrune::"))) {
+                EXPECT_TRUE(
+                    SameConversions(message.strSource.toUtf8().constData(), strTranslation.toUtf8().constData()));
+            }
+            EXPECT_EQ(Mnemonics(strTranslation), Mnemonics(message.strSource));
+            EXPECT_EQ(strTranslation.count(QLatin1Char('\t')), message.strSource.count(QLatin1Char('\t')));
+            // Texts the code pads or joins keep their leading and trailing blanks.
+            EXPECT_EQ(strTranslation.startsWith(QLatin1Char(' ')), message.strSource.startsWith(QLatin1Char(' ')));
+            EXPECT_EQ(strTranslation.endsWith(QLatin1Char(' ')), message.strSource.endsWith(QLatin1Char(' ')));
+        }
     }
 }
 

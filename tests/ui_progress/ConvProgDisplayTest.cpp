@@ -242,7 +242,8 @@ TEST_F(ConvProgDisplayTest, ThePlacementIsSavedOnCloseAndRestoredByTheNextWindow
         CConvProg dlg;
         Start(dlg);
         ASSERT_TRUE(WaitFinished(dlg, 10000));  // no tasks: finished at once
-        dlg.resize(dlg.size() + QSize(123, 45));
+        // Still inside the offscreen screen's 800x600, which would shrink it back.
+        dlg.resize(dlg.size() + QSize(23, 45));
         closedSize = dlg.size();
         Click(dlg, IDC_CANCEL);
         EXPECT_FALSE(dlg.isVisible());
