@@ -61,7 +61,8 @@ struct CliParseResult
 
 CliParseResult ParseCommandLine(const std::vector<std::string>& args);
 
-std::string UsageText();
+// The usage text, naming the settings file and the output folder used without -o.
+std::string UsageText(const std::string& strSettingsFile, const std::string& strOutputFolder);
 
 // The command line of a worker process: the worker flag and the parent's options.
 std::vector<std::string> WorkerArguments(const CliOptions& options);
