@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliOptions.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <getopt.h>
 #include <iterator>
+#include <string_view>
 
 #include "cue/CueText.h"
 #include "cue/OutputNames.h"
@@ -75,13 +79,6 @@ std::optional<bool> SpeechFilterOf(const std::string& strValue)
     return std::nullopt;
 }
 
-// The short (if any) and long name of an option that takes a value.
-struct OptionNames
-{
-    const char* pszShort;
-    const char* pszLong;
-};
-
 // Table values as the user types them: "8 16 ... 320".
 template <class Iterator>
 std::string JoinNumbers(Iterator first, Iterator last)
@@ -102,18 +99,22 @@ std::string FrequencyList()
     return JoinNumbers(std::begin(FrequencyTable) + 1, std::end(FrequencyTable));  // entry 0 is "auto"
 }
 
-const OptionNames kOutput{"-o", "--output"};
-const OptionNames kBitrate{"-b", "--bitrate"};
-const OptionNames kRate{"-r", "--rate"};
-const OptionNames kChannels{"-c", "--channels"};
-const OptionNames kJobs{"-j", "--jobs"};
-const OptionNames kNames{nullptr, "--names"};
-const OptionNames kCueCharset{nullptr, "--cue-charset"};
-const OptionNames kVbr{nullptr, "--vbr"};
-const OptionNames kQuality{nullptr, "--quality"};
-const OptionNames kFilter{nullptr, "--filter"};
-const OptionNames kShard{nullptr, "--shard"};
-const OptionNames kStallTimeout{nullptr, "--stall-timeout"};
+// An option's line of the usage text, its words wrapped at 80 columns below
+// the descriptions' column.
+std::string WrappedOption(const std::string& strLine)
+{
+    constexpr size_t kWidth = 80;
+    constexpr size_t kDescriptionColumn = 26;
+    std::string strText;
+    size_t nStart = 0;
+    while (strLine.size() - nStart > kWidth - (nStart == 0 ? 0 : kDescriptionColumn)) {
+        const size_t nLimit = nStart + kWidth - (nStart == 0 ? 0 : kDescriptionColumn);
+        const size_t nBreak = strLine.rfind(' ', nLimit);
+        strText += strLine.substr(nStart, nBreak - nStart) + "\n" + std::string(kDescriptionColumn, ' ');
+        nStart = nBreak + 1;
+    }
+    return strText + strLine.substr(nStart) + "\n";
+}
 
 // "K/N" with 1 <= K <= N.
 std::optional<CliOptions::Shard> ShardOf(const std::string& strValue)
@@ -133,156 +134,226 @@ constexpr long kMaxJobs = 256;
 // A day: beyond it a stuck worker is no better than one never stopped.
 constexpr long kMaxStallSeconds = 86400;
 
+// Codes of the long-only options, above every character.
+enum OptionCode : int
+{
+    kOptVersion = 256,
+    kOptWorker,
+    kOptSkipExisting,
+    kOptStopOnError,
+    kOptNoTags,
+    kOptNoSplit,
+    kOptNoReplayGain,
+    kOptNames,
+    kOptCueCharset,
+    kOptVbr,
+    kOptQuality,
+    kOptFilter,
+    kOptShard,
+    kOptStallTimeout,
+};
+
+const option kLongOptions[] = {
+    {"output", required_argument, nullptr, 'o'},
+    {"bitrate", required_argument, nullptr, 'b'},
+    {"rate", required_argument, nullptr, 'r'},
+    {"channels", required_argument, nullptr, 'c'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"vbr", required_argument, nullptr, kOptVbr},
+    {"quality", required_argument, nullptr, kOptQuality},
+    {"filter", required_argument, nullptr, kOptFilter},
+    {"skip-existing", no_argument, nullptr, kOptSkipExisting},
+    {"stop-on-error", no_argument, nullptr, kOptStopOnError},
+    {"no-tags", no_argument, nullptr, kOptNoTags},
+    {"no-split", no_argument, nullptr, kOptNoSplit},
+    {"no-replaygain", no_argument, nullptr, kOptNoReplayGain},
+    {"names", required_argument, nullptr, kOptNames},
+    {"cue-charset", required_argument, nullptr, kOptCueCharset},
+    {"shard", required_argument, nullptr, kOptShard},
+    {"stall-timeout", required_argument, nullptr, kOptStallTimeout},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kOptVersion},
+    {"worker", no_argument, nullptr, kOptWorker},
+    {nullptr, 0, nullptr, 0},
+};
+// '-': files come back in their place (code 1), whatever POSIXLY_CORRECT says;
+// ':': a missing value is told apart from an unknown option.
+const char kShortOptions[] = "-:o:b:r:c:j:h";
+
+const option* OptionOf(int nCode)
+{
+    for (const option* pOption = kLongOptions; pOption->name; ++pOption)
+        if (pOption->val == nCode)
+            return pOption;
+    return nullptr;
+}
+
+// The option as the user named it: its short form when it was given so.
+std::string SpelledName(int nCode, const char* pszArg)
+{
+    const option* pOption = OptionOf(nCode);
+    if (pOption && (nCode > UCHAR_MAX || std::strncmp(pszArg, "--", 2) == 0))
+        return std::string("--") + pOption->name;
+    return std::string("-") + static_cast<char>(nCode);
+}
+
+// Why getopt_long refused pszArg; nOptopt is its optopt.
+std::string RefusalOf(int nOptopt, const char* pszArg)
+{
+    if (nOptopt != 0) {
+        if (OptionOf(nOptopt))
+            return StringFormat("option '%s' takes no value", SpelledName(nOptopt, pszArg).c_str());
+        return StringFormat("unknown option '-%c'", static_cast<char>(nOptopt));
+    }
+    const std::string strArg = pszArg;
+    const std::string strName = strArg.substr(2, strArg.find('=') - 2);
+    std::string strCandidates;
+    int nMatches = 0;
+    for (const option* pOption = kLongOptions; pOption->name; ++pOption)
+        if (pOption->val != kOptWorker && std::string_view(pOption->name).starts_with(strName)) {
+            strCandidates += (nMatches++ ? ", --" : "--") + std::string(pOption->name);
+        }
+    if (nMatches > 1)
+        return StringFormat("ambiguous option '--%s' (%s)", strName.c_str(), strCandidates.c_str());
+    return StringFormat("unknown option '%s'", strArg.c_str());
+}
+
+// Checks and stores the value of an option; the reason when it is bad.
+std::string TakeValue(CliOptions& options, int nCode, const std::string& strValue)
+{
+    switch (nCode) {
+    case 'o':
+        if (strValue.empty())
+            return "the output folder must not be empty";
+        options.outputFolder = strValue;
+        return {};
+    case 'b':
+        options.bitrateIndex = BitrateIndexOf(strValue);
+        return options.bitrateIndex
+                   ? std::string()
+                   : StringFormat("bad bitrate '%s' (one of %s)", strValue.c_str(), BitrateList().c_str());
+    case 'r':
+        options.frequencyIndex = FrequencyIndexOf(strValue);
+        return options.frequencyIndex
+                   ? std::string()
+                   : StringFormat("bad rate '%s' (auto or one of %s)", strValue.c_str(), FrequencyList().c_str());
+    case 'c':
+        options.channelMode = ChannelModeOf(strValue);
+        return options.channelMode ? std::string()
+                                   : StringFormat("bad channel mode '%s' (auto, mono or stereo)", strValue.c_str());
+    case 'j': {
+        long nJobs = 0;
+        if (!ParseWholeNumber(strValue, nJobs) || nJobs < 1 || nJobs > kMaxJobs)
+            return StringFormat("bad job count '%s' (1 to %ld)", strValue.c_str(), kMaxJobs);
+        options.jobs = static_cast<int>(nJobs);
+        return {};
+    }
+    case kOptNames: {
+        std::string strReason;
+        if (!CNamePattern::Parse(strValue, strReason))
+            return strReason;
+        options.namePattern = strValue;
+        return {};
+    }
+    case kOptCueCharset:
+        if (!IsKnownCharset(strValue))
+            return StringFormat("unknown character set '%s'", strValue.c_str());
+        options.cueCharset = strValue;
+        return {};
+    case kOptVbr:
+    case kOptQuality: {
+        const bool bVbr = nCode == kOptVbr;
+        std::optional<int>& level = bVbr ? options.vbrQuality : options.encoderQuality;
+        level = LevelOf(strValue, bVbr ? kVbrQualityMax : kEncoderQualityMax);
+        return level ? std::string()
+                     : StringFormat("bad %s '%s' (0 to 9)", bVbr ? "VBR level" : "quality", strValue.c_str());
+    }
+    case kOptFilter:
+        options.speechFilter = SpeechFilterOf(strValue);
+        return options.speechFilter ? std::string()
+                                    : StringFormat("bad filter '%s' (speech or none)", strValue.c_str());
+    case kOptShard:
+        options.shard = ShardOf(strValue);
+        return options.shard ? std::string() : StringFormat("bad shard '%s' (K/N with 1 <= K <= N)", strValue.c_str());
+    default: {
+        long nSeconds = 0;
+        if (!ParseWholeNumber(strValue, nSeconds) || nSeconds < 1 || nSeconds > kMaxStallSeconds)
+            return StringFormat("bad stall time-out '%s' (1 to %ld seconds)", strValue.c_str(), kMaxStallSeconds);
+        options.stallSeconds = static_cast<int>(nSeconds);
+        return {};
+    }
+    }
+}
+
+// Sets a flag; false when nCode is no flag.
+bool TakeFlag(CliOptions& options, int nCode)
+{
+    switch (nCode) {
+    case 'h': options.showHelp = true; return true;
+    case kOptVersion: options.showVersion = true; return true;
+    case kOptWorker: options.workerMode = true; return true;
+    case kOptSkipExisting: options.skipExisting = true; return true;
+    case kOptStopOnError: options.stopOnError = true; return true;
+    case kOptNoTags: options.noTags = true; return true;
+    case kOptNoSplit: options.noSplit = true; return true;
+    case kOptNoReplayGain: options.noReplayGain = true; return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 CliParseResult ParseCommandLine(const std::vector<std::string>& args)
 {
     CliParseResult result;
     CliOptions& options = result.options;
-    bool bOnlyFiles = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& strArg = args[i];
-        if (bOnlyFiles || strArg.empty() || strArg[0] != '-' || strArg == "-") {
-            options.files.push_back(strArg);
-            continue;
-        }
-        if (strArg == "--") {
-            bOnlyFiles = true;
-            continue;
-        }
-        if (strArg == "-h" || strArg == "--help") {
-            options.showHelp = true;
-            continue;
-        }
-        if (strArg == "--version") {
-            options.showVersion = true;
-            continue;
-        }
-        if (strArg == "--worker") {
-            options.workerMode = true;
-            continue;
-        }
-        // Every option from here on, whatever it sets, reaches the workers as it was given.
-        options.optionArguments.push_back(strArg);
-        if (strArg == "--skip-existing" || strArg == "--stop-on-error") {
-            (strArg == "--skip-existing" ? options.skipExisting : options.stopOnError) = true;
-            continue;
-        }
-        if (strArg == "--no-tags") {
-            options.noTags = true;
-            continue;
-        }
-        if (strArg == "--no-split") {
-            options.noSplit = true;
-            continue;
-        }
-        if (strArg == "--no-replaygain") {
-            options.noReplayGain = true;
-            continue;
-        }
+    std::vector<std::string> words{"kestrune-batch"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& strWord : words)
+        argv.push_back(strWord.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
 
-        std::string strName = strArg;
-        std::optional<std::string> value;
-        if (const size_t nEquals = strArg.find('='); strArg.rfind("--", 0) == 0 && nEquals != std::string::npos) {
-            strName = strArg.substr(0, nEquals);
-            value = strArg.substr(nEquals + 1);
+    // Each call is a new command line: 0 makes glibc's getopt start afresh.
+    optind = 0;
+    opterr = 0;
+    int nCode = 0;
+    while ((nCode = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr)) != -1) {
+        if (nCode == 1) {
+            options.files.emplace_back(optarg);
+            continue;
         }
-        const OptionNames* pOption = nullptr;
-        for (const OptionNames* pCandidate : {&kOutput, &kBitrate, &kRate, &kChannels, &kJobs, &kNames, &kCueCharset,
-                                              &kVbr, &kQuality, &kFilter, &kShard, &kStallTimeout})
-            if ((pCandidate->pszShort && strName == pCandidate->pszShort) || strName == pCandidate->pszLong)
-                pOption = pCandidate;
-        if (!pOption) {
-            result.error = StringFormat("unknown option '%s'", strArg.c_str());
+        if (nCode == '?') {
+            result.error = RefusalOf(optopt, argv[optind - 1]);
             return result;
         }
-        if (!value) {
-            if (i + 1 >= args.size()) {
-                result.error = StringFormat("option '%s' needs a value", strName.c_str());
-                return result;
-            }
-            value = args[++i];
-            options.optionArguments.push_back(*value);
+        if (nCode == ':') {
+            result.error = StringFormat("option '%s' needs a value", SpelledName(optopt, argv[optind - 1]).c_str());
+            return result;
         }
-
-        if (pOption == &kOutput) {
-            if (value->empty()) {
-                result.error = "the output folder must not be empty";
-                return result;
-            }
-            options.outputFolder = *value;
-        } else if (pOption == &kBitrate) {
-            options.bitrateIndex = BitrateIndexOf(*value);
-            if (!options.bitrateIndex) {
-                result.error = StringFormat("bad bitrate '%s' (one of %s)", value->c_str(), BitrateList().c_str());
-                return result;
-            }
-        } else if (pOption == &kRate) {
-            options.frequencyIndex = FrequencyIndexOf(*value);
-            if (!options.frequencyIndex) {
-                result.error =
-                    StringFormat("bad rate '%s' (auto or one of %s)", value->c_str(), FrequencyList().c_str());
-                return result;
-            }
-        } else if (pOption == &kJobs) {
-            long nJobs = 0;
-            if (!ParseWholeNumber(*value, nJobs) || nJobs < 1 || nJobs > kMaxJobs) {
-                result.error = StringFormat("bad job count '%s' (1 to %ld)", value->c_str(), kMaxJobs);
-                return result;
-            }
-            options.jobs = static_cast<int>(nJobs);
-        } else if (pOption == &kNames) {
-            std::string strReason;
-            if (!CNamePattern::Parse(*value, strReason)) {
-                result.error = strReason;
-                return result;
-            }
-            options.namePattern = *value;
-        } else if (pOption == &kCueCharset) {
-            if (!IsKnownCharset(*value)) {
-                result.error = StringFormat("unknown character set '%s'", value->c_str());
-                return result;
-            }
-            options.cueCharset = *value;
-        } else if (pOption == &kVbr || pOption == &kQuality) {
-            const bool bVbr = pOption == &kVbr;
-            std::optional<int>& level = bVbr ? options.vbrQuality : options.encoderQuality;
-            level = LevelOf(*value, bVbr ? kVbrQualityMax : kEncoderQualityMax);
-            if (!level) {
-                result.error = StringFormat("bad %s '%s' (0 to 9)", bVbr ? "VBR level" : "quality", value->c_str());
-                return result;
-            }
-        } else if (pOption == &kFilter) {
-            options.speechFilter = SpeechFilterOf(*value);
-            if (!options.speechFilter) {
-                result.error = StringFormat("bad filter '%s' (speech or none)", value->c_str());
-                return result;
-            }
-        } else if (pOption == &kShard) {
-            options.shard = ShardOf(*value);
-            if (!options.shard) {
-                result.error = StringFormat("bad shard '%s' (K/N with 1 <= K <= N)", value->c_str());
-                return result;
-            }
-        } else if (pOption == &kStallTimeout) {
-            long nSeconds = 0;
-            if (!ParseWholeNumber(*value, nSeconds) || nSeconds < 1 || nSeconds > kMaxStallSeconds) {
-                result.error =
-                    StringFormat("bad stall time-out '%s' (1 to %ld seconds)", value->c_str(), kMaxStallSeconds);
-                return result;
-            }
-            options.stallSeconds = static_cast<int>(nSeconds);
-        } else {
-            options.channelMode = ChannelModeOf(*value);
-            if (!options.channelMode) {
-                result.error = StringFormat("bad channel mode '%s' (auto, mono or stereo)", value->c_str());
-                return result;
-            }
+        const option* pOption = OptionOf(nCode);
+        if (TakeFlag(options, nCode)) {
+            // A worker is started with every option that sets how it converts,
+            // in one spelling whatever the user typed.
+            if (nCode != 'h' && nCode != kOptVersion && nCode != kOptWorker)
+                options.optionArguments.push_back(std::string("--") + pOption->name);
+            continue;
         }
+        const std::string strValue = optarg;
+        result.error = TakeValue(options, nCode, strValue);
+        if (!result.error.empty())
+            return result;
+        options.optionArguments.push_back(std::string("--") + pOption->name + "=" + strValue);
     }
+    // What follows "--".
+    options.files.insert(options.files.end(), argv.begin() + optind, argv.begin() + argc);
+
     // A constant bitrate and a VBR level cannot both hold.
     if (options.bitrateIndex && options.vbrQuality)
         result.error = "--bitrate and --vbr exclude each other";
+    else if (std::find(options.files.begin(), options.files.end(), "-") != options.files.end())
+        result.error = "'-' (standard input) is not supported: name FLAC files or folders, a file called '-' as ./-";
     else if (options.workerMode && !options.files.empty())
         result.error = "a worker takes its files on standard input";
     else if (!options.showHelp && !options.showVersion && !options.workerMode && options.files.empty())
@@ -290,19 +361,15 @@ CliParseResult ParseCommandLine(const std::vector<std::string>& args)
     return result;
 }
 
-std::string UsageText()
+std::string UsageText(const std::string& strSettingsFile, const std::string& strOutputFolder)
 {
     return "Usage: kestrune-batch [OPTIONS] FILE|FOLDER...\n"
            "Converts FLAC files into MP3 files. Every .flac file below a FOLDER is\n"
            "converted into the same sub-folders of the output folder.\n"
            "\n"
-           "  -o, --output DIR        folder that receives the MP3 files\n"
-           "  -b, --bitrate KBPS      constant bitrate: " +
-           BitrateList() +
-           "\n"
-           "  -r, --rate auto|HZ      output rate: auto, " +
-           FrequencyList() +
-           "\n"
+           "  -o, --output DIR        folder that receives the MP3 files\n" +
+           WrappedOption("  -b, --bitrate KBPS      constant bitrate: " + BitrateList()) +
+           WrappedOption("  -r, --rate auto|HZ      output rate: auto, " + FrequencyList()) +
            "  -c, --channels auto|mono|stereo\n"
            "      --vbr N             variable bitrate at LAME's level N, 0 (best, about\n"
            "                          245 kbit/s) to 9 (smallest); not with -b\n"
@@ -321,7 +388,8 @@ std::string UsageText()
            "      --no-split          convert album images whole, even with a cue sheet\n"
            "      --names PATTERN     name each MP3 from its tags, relative to the output\n"
            "                          folder: {artist} {albumartist} {album} {title}\n"
-           "                          {track} {disc} {date} {genre} {name}; '/' makes folders\n"
+           "                          {track} {disc} {date} {genre} {name};\n"
+           "                          '/' makes folders\n"
            "      --cue-charset NAME  character set of cue sheets that are not Unicode\n"
            "                          (default: guessed), e.g. CP1251 or SHIFT_JIS\n"
            "      --no-replaygain     write no ReplayGain loudness values\n"
@@ -334,12 +402,23 @@ std::string UsageText()
            "\n"
            "A FLAC album image with a cue sheet (a .cue naming it or of its name, or one\n"
            "inside it) becomes one MP3 per track, \"NN - Title.mp3\", tagged from the sheet.\n"
-           "Unset options take the values of the program's settings (Config.ini);\n"
+           "Unset options take the values of the program's settings, read (never written)\n"
+           "from $XDG_CONFIG_HOME/Kestrune/Config.ini (~/.config when unset); here:\n"
+           "  " +
+           strSettingsFile +
+           "\n"
            "-b asks for a constant bitrate even where the settings choose VBR.\n"
+           "Without -o the MP3 files go into the settings' output folder, else the XDG\n"
+           "music folder, else the desktop folder, else ~/Music; here:\n"
+           "  " +
+           strOutputFolder +
+           "\n"
            "A file that fails does not stop the others unless --stop-on-error is given;\n"
            "a taken MP3 name gets a number, \"song (2).mp3\", and is never overwritten.\n"
+           "FLAC is never read from standard input: '-' is refused.\n"
            "Exit status: 0 when every file was converted or skipped as existing, 1 when\n"
-           "a file failed or was refused, 2 for a bad command line, 130 when interrupted.\n";
+           "a file failed or was refused or the log could not be written, 2 for a bad\n"
+           "command line, 130, 143 or 129 when stopped by SIGINT, SIGTERM or SIGHUP.\n";
 }
 
 std::vector<std::string> WorkerArguments(const CliOptions& options)

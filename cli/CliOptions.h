@@ -48,8 +48,9 @@ struct CliOptions
     // A worker process started by kestrune-batch: converts the files its
     // parent hands it on standard input.
     bool workerMode = false;
-    // Every option argument as given (values included, files left out), so a
-    // worker is started with exactly the parent's options, new ones included.
+    // Every option that sets how files are converted, as "--name" or
+    // "--name=value" however it was typed (files left out), so a worker is
+    // started with exactly the parent's options, new ones included.
     std::vector<std::string> optionArguments;
 };
 
@@ -61,7 +62,8 @@ struct CliParseResult
 
 CliParseResult ParseCommandLine(const std::vector<std::string>& args);
 
-std::string UsageText();
+// The usage text, naming the settings file and the output folder used without -o.
+std::string UsageText(const std::string& strSettingsFile, const std::string& strOutputFolder);
 
 // The command line of a worker process: the worker flag and the parent's options.
 std::vector<std::string> WorkerArguments(const CliOptions& options);

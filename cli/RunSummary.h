@@ -13,10 +13,14 @@ struct RunSummary
         std::string path;
         std::string reason;
     };
-    int converted = 0;
+    std::vector<std::string> converted;
     int skipped = 0;
-    std::vector<std::string> notStarted;  // left when the run stopped at a failure
+    std::vector<std::string> notStarted;  // left when the run stopped at a failure or was interrupted
     std::vector<Failure> failed;
+    // An interrupted run names every file converted and every file whose
+    // conversion it stopped, so the user knows where it ended.
+    bool interrupted = false;
+    std::vector<std::string> stopped;
 
     void Fail(std::string strPath, std::string strReason)
     {
@@ -24,6 +28,7 @@ struct RunSummary
     }
 };
 
-// Prints the counts, each failed file with its reason, and the run's time and
-// speed (seconds of audio per second).
+// Prints the counts, each failed file with its reason, the files not started
+// (after an interrupt also those converted and stopped), and the run's time
+// and speed (seconds of audio per second).
 void PrintSummary(CTerminalLog& log, const RunSummary& summary, double dSeconds, double dAudioSeconds);

@@ -277,13 +277,15 @@ void CWorkerPool::FinishFile(Worker& worker, bool bConverted, const std::string&
         m_log.PrintLine(strDeathReason, LOG_ERROR);
 
     if (bConverted) {
-        ++m_summary.converted;
+        m_summary.converted.push_back(file.source.Label());
         m_dAudioSeconds += worker.dDoneSeconds;
     } else {
         // The MP3 of a file that did not finish is no MP3 at all.
         if (!worker.strDestination.empty())
             ::unlink(worker.strDestination.c_str());
-        if (!m_bStopping) {
+        if (m_bStopping) {
+            m_summary.stopped.push_back(file.source.Label());
+        } else {
             // The first error line names the cause; the status line only repeats the failure.
             const auto itCause = std::find_if(worker.lines.begin(), worker.lines.end(), [](const Worker::Line& line) {
                 return line.nKind == LOG_ERROR && line.strText != kStatusErrorLine;
@@ -424,12 +426,11 @@ void CWorkerPool::Run(std::vector<PoolFile> files, const volatile std::sig_atomi
     }
     m_log.ClearProgress();
 
-    if (m_bStopping)
-        return;
-    // Files no worker took: handing out stopped at a failure, or no worker could start.
+    // Files no worker took: the run was interrupted, handing out stopped at a
+    // failure, or no worker could start.
     for (; m_nNext < m_files.size(); ++m_nNext) {
-        if (m_bHandOutEnded)
-            m_summary.notStarted.push_back(m_files[m_nNext].source.path);
+        if (m_bStopping || m_bHandOutEnded)
+            m_summary.notStarted.push_back(m_files[m_nNext].source.Label());
         else
             m_summary.Fail(m_files[m_nNext].source.Label(), "no worker process could be started: " + m_strStartFailure);
     }

@@ -4,8 +4,11 @@
 // windowed program. The conversions run in worker processes of this program,
 // started in worker mode, so several files are converted at once.
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -32,12 +35,16 @@ namespace {
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-constexpr int kExitInterrupted = 130;
+// A run stopped by a signal exits as a shell reports a process the signal ended.
+constexpr int kExitBySignal = 128;
 
 volatile std::sig_atomic_t g_bInterrupted = 0;
+volatile std::sig_atomic_t g_nInterruptSignal = 0;
 
-void OnInterrupt(int)
+void OnInterrupt(int nSignal)
 {
+    if (!g_bInterrupted)
+        g_nInterruptSignal = nSignal;
     g_bInterrupted = 1;
 }
 
@@ -105,7 +112,8 @@ std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, 
     for (const SourceFile& source : sources)
         albums.AddTrack(source.path, g_settings.replayGain ? AlbumTitleOf(source) : std::string());
     std::vector<PoolFile> files;
-    for (size_t i = 0; i < sources.size() && !g_bInterrupted; ++i) {
+    size_t i = 0;
+    for (; i < sources.size() && !g_bInterrupted; ++i) {
         const SourceFile& source = sources[i];
         if (options.skipExisting && PathExists(source.destination)) {
             albums.TrackNotConverted(i);
@@ -132,7 +140,23 @@ std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, 
         }
         files.push_back({source, MakeSourceTask(source, *entry).m_nTotalSamples, i});
     }
+    // Left unprobed by an interrupt.
+    for (; i < sources.size(); ++i)
+        summary.notStarted.push_back(sources[i].Label());
     return files;
+}
+
+// Reports a log that could not be written; the exit status tells it too.
+int WithOutputChecked(int nStatus, int nWriteError)
+{
+    if (nWriteError == 0 && std::fflush(stdout) != 0)
+        nWriteError = errno;
+    if (nWriteError == 0 && std::ferror(stdout))
+        nWriteError = EIO;
+    if (nWriteError == 0)
+        return nStatus;
+    std::fprintf(stderr, "kestrune-batch: cannot write to standard output: %s\n", std::strerror(nWriteError));
+    return nStatus == 0 ? kExitFailed : nStatus;
 }
 
 }  // namespace
@@ -148,17 +172,20 @@ int main(int argc, char** argv)
     if (options.workerMode)
         return RunWorker(options);
     if (options.showHelp) {
-        std::fputs(UsageText().c_str(), stdout);
-        return 0;
+        // The paths the run would use: the settings file and, without -o, its output folder.
+        ApplyUserSettings(CliOptions());
+        std::fputs(UsageText(SettingsFilePath(), g_settings.outputFolder).c_str(), stdout);
+        return WithOutputChecked(0, 0);
     }
     if (options.showVersion) {
         std::printf("kestrune-batch %s\n", kKestruneVersion);
-        return 0;
+        return WithOutputChecked(0, 0);
     }
 
     InstallInterruptHandler();
     ApplyUserSettings(options);
-    CTerminalLog log(stdout, ::isatty(STDOUT_FILENO) != 0);
+    CTerminalLog log(stdout,
+                     TerminalStyleFor(::isatty(STDOUT_FILENO) != 0, std::getenv("TERM"), std::getenv("NO_COLOR")));
     RunSummary summary;
     const uint32_t dwStart = GetTickCount();
     CAlbumGain albums([&log](int nKind, const std::string& strLine) { log.PrintLine(strLine, nKind); });
@@ -174,11 +201,16 @@ int main(int argc, char** argv)
     pool.SetAlbums(albums);
     if (!g_bInterrupted)
         pool.Run(std::move(files), g_bInterrupted);
+    else
+        for (const PoolFile& file : files)
+            summary.notStarted.push_back(file.source.Label());
     albums.EndBatch();
-    if (g_bInterrupted) {
+    summary.interrupted = g_bInterrupted != 0;
+    if (summary.interrupted)
         log.PrintLine("Interrupted: conversion cancelled.", LOG_ERROR);
-        return kExitInterrupted;
-    }
     PrintSummary(log, summary, static_cast<uint32_t>(GetTickCount() - dwStart) / 1000.0, pool.AudioSeconds());
-    return summary.failed.empty() && summary.notStarted.empty() ? 0 : kExitFailed;
+    int nStatus = summary.failed.empty() && summary.notStarted.empty() ? 0 : kExitFailed;
+    if (summary.interrupted)
+        nStatus = kExitBySignal + g_nInterruptSignal;
+    return WithOutputChecked(nStatus, log.WriteError());
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "cli/CliOptions.h"
 
 namespace {
@@ -65,6 +67,16 @@ TEST(CliOptions, BadCommandLinesAreRefusedWithAReason)
         {{"--shard", "2", "a.flac"}, "bad shard '2'"},
         {{"--shard", "1/0", "a.flac"}, "bad shard '1/0'"},
         {{"--stall-timeout", "0", "a.flac"}, "bad stall time-out '0'"},
+        {{"-b100", "a.flac"}, "bad bitrate '100'"},
+        {{"--s", "a.flac"}, "ambiguous option '--s' (--skip-existing, --stop-on-error, --shard, --stall-timeout)"},
+        {{"--no-tags=1", "a.flac"}, "option '--no-tags' takes no value"},
+        {{"-x", "a.flac"}, "unknown option '-x'"},
+        {{"-hx", "a.flac"}, "unknown option '-x'"},
+        {{"--bogus=1", "a.flac"}, "unknown option '--bogus=1'"},
+        {{"a.flac", "--bit"}, "option '--bitrate' needs a value"},
+        {{"a.flac", "-hj"}, "option '-j' needs a value"},
+        {{"a.flac", "-"}, "'-' (standard input) is not supported"},
+        {{"--", "-"}, "'-' (standard input) is not supported"},
     };
     for (const Case& c : cases) {
         const CliParseResult result = ParseCommandLine(c.args);
@@ -137,6 +149,38 @@ TEST(CliOptions, WorkersGetTheParentsOptionsWithoutItsFiles)
     EXPECT_EQ(worker.options.jobs, parent.options.jobs);
     EXPECT_EQ(worker.options.skipExisting, parent.options.skipExisting);
     EXPECT_EQ(worker.options.optionArguments, parent.options.optionArguments);
+}
+
+// Values attached or after '=', long names cut short, files anywhere: each
+// reaches the options, and a worker gets every option in one spelling that
+// reads back the same, whatever the value holds.
+TEST(CliOptions, AttachedAndAbbreviatedForms)
+{
+    const CliParseResult result = Parse({"a.flac", "-b192", "-j2", "--out", "-odd=dir", "--no-t", "--ra=22050",
+                                         "--cue=cp1251", "-cmono", "b.flac", "--", "--c.flac"});
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.options.bitrateIndex, 13);
+    EXPECT_EQ(result.options.jobs, 2);
+    EXPECT_EQ(result.options.outputFolder, "-odd=dir");
+    EXPECT_TRUE(result.options.noTags);
+    EXPECT_EQ(result.options.frequencyIndex, 5);
+    EXPECT_EQ(result.options.cueCharset, "cp1251");
+    EXPECT_EQ(result.options.channelMode, 1);
+    EXPECT_EQ(result.options.files, (std::vector<std::string>{"a.flac", "b.flac", "--c.flac"}));
+    EXPECT_EQ(result.options.optionArguments,
+              (std::vector<std::string>{"--bitrate=192", "--jobs=2", "--output=-odd=dir", "--no-tags", "--rate=22050",
+                                        "--cue-charset=cp1251", "--channels=mono"}));
+    const CliParseResult worker = ParseCommandLine(WorkerArguments(result.options));
+    ASSERT_EQ(worker.error, "");
+    EXPECT_EQ(worker.options.outputFolder, "-odd=dir");
+    EXPECT_EQ(worker.options.optionArguments, result.options.optionArguments);
+
+    // Options after files are options even where the environment asks getopt to stop at the first file.
+    ::setenv("POSIXLY_CORRECT", "1", 1);
+    const CliParseResult posix = Parse({"a.flac", "--bitrate=320"});
+    ::unsetenv("POSIXLY_CORRECT");
+    EXPECT_EQ(posix.options.bitrateIndex, 16);
+    EXPECT_EQ(posix.options.files, std::vector<std::string>{"a.flac"});
 }
 
 TEST(CliOptions, AlbumImageAndNamingOptions)

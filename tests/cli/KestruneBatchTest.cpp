@@ -131,8 +131,8 @@ protected:
         return Spawn(argv, strOut);
     }
 
-    // Starts argv[0], a full path.
-    pid_t Spawn(std::vector<std::string> argv, const std::string& strOut = "stdout")
+    // Starts argv[0], a full path; fdOut, when given, is its standard output.
+    pid_t Spawn(std::vector<std::string> argv, const std::string& strOut = "stdout", int fdOut = -1)
     {
         std::vector<char*> raw;
         for (std::string& strArg : argv)
@@ -140,8 +140,11 @@ protected:
         raw.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (m_home.Path() / strOut).c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fdOut >= 0)
+            posix_spawn_file_actions_adddup2(&actions, fdOut, STDOUT_FILENO);
+        else
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (m_home.Path() / strOut).c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (m_home.Path() / "stderr").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawnattr_t attributes;
@@ -268,7 +271,9 @@ TEST_F(KestruneBatchTest, BadOptionsPrintOneLineAndExitWithTwo)
                                                  {"--quality", "x", "-o", strOut, strSource},
                                                  {"--filter", "music", "-o", strOut, strSource},
                                                  {"-b", "192", "--vbr", "2", "-o", strOut, strSource},
-                                                 {"--vbr", "2", "--bitrate=192", "-o", strOut, strSource}}) {
+                                                 {"--vbr", "2", "--bitrate=192", "-o", strOut, strSource},
+                                                 {"-b100", "-o", strOut, strSource},
+                                                 {"-o", strOut, strSource, "-"}}) {
         const RunResult result = Run(args);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, "");
@@ -280,6 +285,83 @@ TEST_F(KestruneBatchTest, BadOptionsPrintOneLineAndExitWithTwo)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: kestrune-batch", 0), 0u);
     EXPECT_EQ(Run({"--version"}).out, std::string("kestrune-batch ") + kKestruneVersion + "\n");
+}
+
+// The help fits a terminal of 80 columns and names the files this user's run
+// would use: the settings file, and the output folder without -o.
+TEST_F(KestruneBatchTest, HelpFitsEightyColumnsAndNamesTheSettingsFileAndTheOutputFolder)
+{
+    const fs::path settings = m_home.MakeDir(".config/Kestrune") / "Config.ini";
+    const RunResult plain = Run({"--help"});
+    EXPECT_NE(plain.out.find("\n  " + settings.string() + "\n"), std::string::npos) << plain.out;
+    EXPECT_NE(plain.out.find("\n  " + (m_home.Path() / "Music").string() + "/\n"), std::string::npos) << plain.out;
+
+    std::ofstream(settings) << "[OUTPUT]\nDesDir=" << OutDir().string() << "/\n";
+    const RunResult set = Run({"-h"});
+    EXPECT_NE(set.out.find("\n  " + OutDir().string() + "/\n"), std::string::npos) << set.out;
+    std::istringstream lines(set.out);
+    for (std::string strLine; std::getline(lines, strLine);)
+        EXPECT_LE(strLine.size(), 80u) << strLine;
+    EXPECT_FALSE(fs::exists(OutDir()));
+}
+
+// Colour and the progress line as a terminal shows them, under script's
+// pseudo-terminal: NO_COLOR takes the colours away, TERM=dumb every escape.
+TEST_F(KestruneBatchTest, ColourFollowsNoColorAndTerm)
+{
+    const std::string strSource = MakeFlac("x.flac", 44100, 2, 0.3);
+    const struct
+    {
+        const char* pszEnvironment;
+        bool bColour;
+        bool bEscapes;
+    } kCases[] = {
+        {"TERM=xterm", true, true},
+        {"TERM=xterm NO_COLOR=", true, true},
+        {"TERM=xterm NO_COLOR=1", false, true},
+        {"TERM=dumb", false, false},
+    };
+    for (const auto& c : kCases) {
+        fs::remove_all(OutDir());
+        const std::string strCommand = std::string("env ") + c.pszEnvironment + " '" + Program() + "' -o '" +
+                                       OutDir().string() + "' '" + strSource + "'";
+        const RunResult result = Finish(Spawn({"/usr/bin/script", "-qec", strCommand, "/dev/null"}));
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        EXPECT_TRUE(fs::exists(OutDir() / "x.mp3"));
+        EXPECT_NE(result.out.find("Converting status: OK."), std::string::npos) << result.out;
+        EXPECT_EQ(result.out.find("\033[34m") != std::string::npos, c.bColour) << c.pszEnvironment;
+        EXPECT_EQ(result.out.find('\033') != std::string::npos, c.bEscapes) << c.pszEnvironment;
+    }
+}
+
+// A log nobody can read is no reason to stop converting, but the run says so
+// on standard error and in its exit status.
+TEST_F(KestruneBatchTest, AFailedWriteToStandardOutputFailsTheRun)
+{
+    const std::string strSource = MakeFlac("x.flac", 44100, 2, 0.3);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    ::close(pipeFds[0]);
+    const struct
+    {
+        const char* pszWhere;
+        int fdOut;
+        const char* pszCause;
+    } kCases[] = {
+        {"/dev/full", -1, "No space left on device"},
+        {"a closed pipe", pipeFds[1], "Broken pipe"},
+    };
+    for (const auto& c : kCases) {
+        fs::remove_all(OutDir());
+        std::vector<std::string> argv{Program(), "-o", OutDir().string(), strSource};
+        const RunResult result = Finish(Spawn(argv, "/dev/full", c.fdOut));
+        EXPECT_EQ(result.exitCode, 1) << c.pszWhere;
+        EXPECT_EQ(result.err, std::string("kestrune-batch: cannot write to standard output: ") + c.pszCause + "\n")
+            << c.pszWhere;
+        EXPECT_EQ(InspectMp3((OutDir() / "x.mp3").string()).samplesPerChannel, 13230) << c.pszWhere;
+    }
+    ::close(pipeFds[1]);
+    EXPECT_EQ(Finish(Spawn({Program(), "--help"}, "/dev/full")).exitCode, 1);
 }
 
 TEST_F(KestruneBatchTest, TwoProgramsWritingOneNameIntoOneFolderKeepEveryMp3)
@@ -449,6 +531,32 @@ TEST_F(KestruneBatchTest, InterruptStopsEveryWorkerAndLeavesNoPartialMp3)
     EXPECT_EQ(Mp3sUnder(OutDir()), std::set<std::string>{});
     EXPECT_EQ(PendingUnder(OutDir()), 0u);
     EXPECT_EQ(ChildrenOf(pid), std::vector<pid_t>{});
+}
+
+// Each signal that stops a run gives its own status, and the summary tells
+// which files were converted, which stopped and which never started.
+TEST_F(KestruneBatchTest, SignalsStopTheRunWithTheirStatusAndASummary)
+{
+    const std::string strFirst = MakeFlac("first.flac", 44100, 2, 0.5);
+    const std::string strLong = MakeFlac("long.flac", 44100, 2, 240.0);
+    const std::string strLast = MakeFlac("last.flac", 44100, 2, 0.5);
+    for (const auto& [nSignal, nStatus] : {std::pair{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}}) {
+        fs::remove_all(OutDir());
+        // One file at a time, in the order given.
+        const pid_t pid = Start({"-j", "1", "-o", OutDir().string(), strFirst, strLong, strLast});
+        EXPECT_TRUE(WaitUntil([&] { return fs::exists(OutDir() / "first.mp3") && PendingUnder(OutDir()) > 0; }));
+        kill(pid, nSignal);
+        const RunResult result = Finish(pid);
+        EXPECT_EQ(result.exitCode, nStatus) << result.out << result.err;
+        EXPECT_NE(result.out.find("Converted 1, skipped 0, failed 0, stopped 1, not started 1 (interrupted)."),
+                  std::string::npos)
+            << result.out;
+        for (const std::string& strLine : {"Converted: " + strFirst, "Stopped: " + strLong, "Not started: " + strLast})
+            EXPECT_NE(result.out.find(strLine + "\n"), std::string::npos) << strLine;
+        EXPECT_EQ(Mp3sUnder(OutDir()), std::set<std::string>{"first.mp3"});
+        EXPECT_EQ(PendingUnder(OutDir()), 0u);
+        EXPECT_EQ(result.err, "");
+    }
 }
 
 // -j is a budget of threads: two files at once get one each and come out as
