@@ -44,24 +44,31 @@ double Lanes(Double2 d)
     return d[0] + d[1];
 }
 
-// Direct form II. The terms of older states are summed before the newest
-// one enters, so each frame waits for one multiply and one subtraction of
-// the frame before, not five.
+// Two direct form II sections. Each frame waits for one multiply and one
+// subtraction of the frame before in each section, and the two sections
+// overlap; one fourth-order section would chain five.
 template <typename T>
-double Weigh(const std::array<double, 5>& a, const std::array<double, 5>& b, T (&v)[4], const int32_t* pSamples,
+double Weigh(const CKWeighting::Section& s, const CKWeighting::Section& h, T (&v)[4], const int32_t* pSamples,
              size_t nFrames, size_t nStride) noexcept
 {
+    T w1 = v[0], w2 = v[1], u1 = v[2], u2 = v[3];
     T sum = T{} + 0.0;
     for (size_t i = 0; i < nFrames; ++i, pSamples += nStride) {
         const T x = Load<T>(pSamples) * (1.0 / kFullScale);
-        const T v0 = (x - (a[2] * v[1] + a[3] * v[2] + a[4] * v[3])) - a[1] * v[0];
-        const T y = b[0] * v0 + (b[1] * v[0] + b[2] * v[1] + b[3] * v[2] + b[4] * v[3]);
+        const T w0 = (x - s.a2 * w2) - s.a1 * w1;
+        const T shelved = s.b0 * w0 + (s.b1 * w1 + s.b2 * w2);
+        const T u0 = (shelved - h.a2 * u2) - h.a1 * u1;
+        const T y = (u0 - u1) - (u1 - u2);
         sum += y * y;
-        v[3] = v[2];
-        v[2] = v[1];
-        v[1] = v[0];
-        v[0] = v0;
+        w2 = w1;
+        w1 = w0;
+        u2 = u1;
+        u1 = u0;
     }
+    v[0] = w1;
+    v[1] = w2;
+    v[2] = u1;
+    v[3] = u2;
     return Lanes(sum);
 }
 
@@ -85,24 +92,12 @@ bool CKWeighting::Start(unsigned int nChannels, unsigned long nRate)
     const double Vh = std::pow(10.0, kShelfGainDb / 20.0);
     const double Vb = std::pow(Vh, 0.4996667741545416);
     const double a0 = 1.0 + K / kShelfQ + K * K;
-    const double sb[3] = {(Vh + Vb * K / kShelfQ + K * K) / a0, 2.0 * (K * K - Vh) / a0,
-                          (Vh - Vb * K / kShelfQ + K * K) / a0};
-    const double sa[3] = {1.0, 2.0 * (K * K - 1.0) / a0, (1.0 - K / kShelfQ + K * K) / a0};
+    m_shelf = {(Vh + Vb * K / kShelfQ + K * K) / a0, 2.0 * (K * K - Vh) / a0, (Vh - Vb * K / kShelfQ + K * K) / a0,
+               2.0 * (K * K - 1.0) / a0, (1.0 - K / kShelfQ + K * K) / a0};
 
-    // The high pass: numerator 1, -2, 1.
     K = std::tan(std::numbers::pi * kHighPassHz / dRate);
-    const double hb[3] = {1.0, -2.0, 1.0};
-    const double ha[3] = {1.0, 2.0 * (K * K - 1.0) / (1.0 + K / kHighPassQ + K * K),
-                          (1.0 - K / kHighPassQ + K * K) / (1.0 + K / kHighPassQ + K * K)};
-
-    // The product of the two sections.
-    m_a = {};
-    m_b = {};
-    for (size_t i = 0; i < 3; ++i)
-        for (size_t j = 0; j < 3; ++j) {
-            m_b[i + j] += sb[i] * hb[j];
-            m_a[i + j] += sa[i] * ha[j];
-        }
+    const double h0 = 1.0 + K / kHighPassQ + K * K;
+    m_highPass = {1.0, -2.0, 1.0, 2.0 * (K * K - 1.0) / h0, (1.0 - K / kHighPassQ + K * K) / h0};
     return true;
 }
 
@@ -113,14 +108,14 @@ double CKWeighting::Add(const int32_t* pSamples, size_t nFrames) noexcept
         Double2 v[4];
         for (size_t k = 0; k < 4; ++k)
             v[k] = Double2{m_state[k][0], m_state[k][1]};
-        dSum = Weigh(m_a, m_b, v, pSamples, nFrames, 2);
+        dSum = Weigh(m_shelf, m_highPass, v, pSamples, nFrames, 2);
         for (size_t k = 0; k < 4; ++k)
             m_state[k] = {v[k][0], v[k][1]};
     } else {
         double v[4];
         for (size_t k = 0; k < 4; ++k)
             v[k] = m_state[k][0];
-        dSum = Weigh(m_a, m_b, v, pSamples, nFrames, 1);
+        dSum = Weigh(m_shelf, m_highPass, v, pSamples, nFrames, 1);
         for (size_t k = 0; k < 4; ++k)
             m_state[k][0] = v[k];
     }

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The K-weighting of BS.1770 (a high shelf, then a high pass near 38 Hz) as
-// one fourth-order filter in double precision, with libebur128's
+// The K-weighting of BS.1770 (a high shelf, then a high pass near 38 Hz),
+// two second-order sections in double precision with libebur128's
 // coefficients, for the mono or stereo audio an MP3 holds. The weighted
 // samples are only summed as energy, never kept.
 class CKWeighting
@@ -20,10 +20,15 @@ public:
     // right and mono all weigh 1).
     double Add(const int32_t* pSamples, size_t nFrames) noexcept;
 
+    struct Section
+    {
+        double b0, b1, b2, a1, a2;
+    };
+
 private:
-    std::array<double, 5> m_a{};  // denominator; m_a[0] is 1
-    std::array<double, 5> m_b{};  // numerator
-    // The filter's last four intermediate values, newest first, per channel.
+    Section m_shelf{};
+    Section m_highPass{};  // its numerator is 1, -2, 1
+    // Each section's last two intermediate values, newest first, per channel.
     alignas(16) std::array<std::array<double, 2>, 4> m_state{};
     unsigned int m_nChannels = 0;
 };
