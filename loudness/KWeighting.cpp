@@ -46,7 +46,7 @@ double Lanes(Double2 d)
 
 // Two direct form II sections. Each frame waits for one multiply and one
 // subtraction of the frame before in each section, and the two sections
-// overlap; one fourth-order section would chain five.
+// overlap; libebur128's single fourth-order section chains five.
 template <typename T>
 double Weigh(const CKWeighting::Section& s, const CKWeighting::Section& h, T (&v)[4], const int32_t* pSamples,
              size_t nFrames, size_t nStride) noexcept
