@@ -20,7 +20,7 @@ void CBatchRunner::StartLoudness(CConversionTask& work) const
 {
     if (!g_settings.replayGain)
         return;
-    // A meter libebur128 refused measures nothing and says so afterwards.
+    // A meter that refused the shape measures nothing and says so afterwards.
     work.m_pLoudness = std::make_shared<CLoudnessMeter>();
     work.m_pLoudness->Start(static_cast<unsigned int>(work.m_nOutChannels),
                             static_cast<unsigned long>(work.m_nOutRate));

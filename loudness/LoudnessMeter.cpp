@@ -2,68 +2,72 @@
 #include "loudness/LoudnessMeter.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
 
 namespace {
 
-// libebur128 weights the channels and gives each block's loudness; the gating
-// (of the blocks kept here) and the peak cost less done here than there.
-constexpr int kMeterMode = EBUR128_MODE_M;
 constexpr double kFullScale = 2147483648.0;
+// Loudness is -0.691 dB plus the block's mean square, in dB.
+constexpr double kLoudnessOffset = -0.691;
 
 }  // namespace
 
-CLoudnessMeter::~CLoudnessMeter()
-{
-    if (m_pState)
-        ebur128_destroy(&m_pState);
-}
-
 bool CLoudnessMeter::Start(unsigned int nChannels, unsigned long nRate)
 {
-    if (m_pState)
-        ebur128_destroy(&m_pState);
     m_blocks = {};
     m_nPeak = 0;
-    m_pState = ebur128_init(nChannels, nRate, kMeterMode);
-    m_bFailed = m_pState == nullptr;
     m_nChannels = nChannels;
-    // Blocks are 400 ms long and a new one ends every 100 ms, counted in
-    // frames as libebur128 counts them.
-    m_nBlockStep = (nRate + 5) / 10;
-    m_nToBlockEnd = 4 * m_nBlockStep;
-    return !m_bFailed;
+    m_bStarted = m_weighting.Start(nChannels, nRate);
+    // Counted in frames as libebur128 counts them.
+    m_nSegmentFrames = (nRate + 5) / 10;
+    m_nToSegmentEnd = m_nSegmentFrames;
+    m_dSegmentEnergy = 0.0;
+    m_lastSegments = {};
+    m_nSegments = 0;
+    return m_bStarted;
 }
 
 void CLoudnessMeter::AddFrames(const int32_t* pSamples, size_t nFrames) noexcept
 {
-    if (m_bFailed || !m_pState)
+    if (!m_bStarted)
         return;
-    // Fed up to each block's end, the momentary loudness is that block's:
-    // the histogram gets the same blocks libebur128 gates.
+    // The extremes in 32 bits vectorise; their magnitudes only after.
+    int32_t nHigh = 0;
+    int32_t nLow = 0;
+    for (size_t i = 0; i < nFrames * m_nChannels; ++i) {
+        nHigh = std::max(nHigh, pSamples[i]);
+        nLow = std::min(nLow, pSamples[i]);
+    }
+    m_nPeak = std::max({m_nPeak, static_cast<int64_t>(nHigh), -static_cast<int64_t>(nLow)});
     while (nFrames > 0) {
-        const size_t nTake = std::min(nFrames, m_nToBlockEnd);
-        if (ebur128_add_frames_int(m_pState, pSamples, nTake) != EBUR128_SUCCESS) {
-            m_bFailed = true;
-            return;
-        }
-        for (size_t i = 0; i < nTake * m_nChannels; ++i)
-            m_nPeak = std::max(m_nPeak, std::abs(static_cast<int64_t>(pSamples[i])));
+        const size_t nTake = std::min(nFrames, m_nToSegmentEnd);
+        m_dSegmentEnergy += m_weighting.Add(pSamples, nTake);
         pSamples += nTake * m_nChannels;
         nFrames -= nTake;
-        m_nToBlockEnd -= nTake;
-        if (m_nToBlockEnd == 0) {
-            double dLufs = 0.0;
-            if (ebur128_loudness_momentary(m_pState, &dLufs) == EBUR128_SUCCESS)
-                m_blocks.AddBlock(dLufs);
-            m_nToBlockEnd = m_nBlockStep;
-        }
+        m_nToSegmentEnd -= nTake;
+        if (m_nToSegmentEnd == 0)
+            EndSegment();
     }
+}
+
+void CLoudnessMeter::EndSegment() noexcept
+{
+    m_lastSegments[m_nSegments % m_lastSegments.size()] = m_dSegmentEnergy;
+    ++m_nSegments;
+    m_dSegmentEnergy = 0.0;
+    m_nToSegmentEnd = m_nSegmentFrames;
+    if (m_nSegments < m_lastSegments.size())
+        return;
+    double dBlock = 0.0;
+    for (const double dSegment : m_lastSegments)
+        dBlock += dSegment;
+    const double dMeanSquare = dBlock / static_cast<double>(m_lastSegments.size() * m_nSegmentFrames);
+    m_blocks.AddBlock(10.0 * std::log10(dMeanSquare) + kLoudnessOffset);  // silence: -infinity, not counted
 }
 
 std::optional<TrackLoudness> CLoudnessMeter::Result() const
 {
-    if (m_bFailed || !m_pState)
+    if (!m_bStarted)
         return std::nullopt;
     TrackLoudness track;
     track.blocks = m_blocks;

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets the cost of measuring the loudness (ReplayGain) against the conversion
 # of the same 3-minute file at quality 9: the meter timed on its own over as
-# much audio, and the file's own "Time elapsed" with and without ReplayGain.
+# much audio, and the conversion's wall-clock and CPU time with and without
+# ReplayGain.
 set -euo pipefail
 BUILD=${1:?usage: run.sh BUILD_DIR}
 PROGRAM="$BUILD/bin/kestrune-batch"
@@ -19,11 +20,12 @@ sox -q -n -r 44100 -c 2 -b 16 "$source" synth "$SECONDS_OF_AUDIO" sine 220 sine 
 mkdir -p "$HOME/.config/Kestrune"
 printf '[MP3]\nQuality=9\n' >"$HOME/.config/Kestrune/Config.ini"
 
-t_plain=$(best_elapsed "$source" --no-tags --no-replaygain)
-t_measured=$(best_elapsed "$source" --no-tags)
+# Wall-clock and CPU seconds; on a busy machine the CPU time is the steadier.
+read -r w_plain c_plain < <(best_time "$PROGRAM" -o "$WORK/out" -b 128 --no-tags --no-replaygain "$source")
+read -r w_measured c_measured < <(best_time "$PROGRAM" -o "$WORK/out" -b 128 --no-tags "$source")
 t_meter=$("$BUILD/bin/bench_loudness" "$SECONDS_OF_AUDIO" $((RUNS * 3)))
 
-awk -v s="$SECONDS_OF_AUDIO" -v p="$t_plain" -v m="$t_measured" -v t="$t_meter" 'BEGIN {
-  printf "%ds track at quality 9: conversion %.2fs without ReplayGain, %.2fs with it\n", s, p, m
-  printf "loudness meter alone %.1f ms = %.2f%% of the conversion (goal: at most 3%%)\n", t * 1000, 100 * t / p
+awk -v s="$SECONDS_OF_AUDIO" -v wp="$w_plain" -v cp="$c_plain" -v wm="$w_measured" -v cm="$c_measured" -v t="$t_meter" 'BEGIN {
+  printf "%ds track at quality 9: conversion %.2fs wall, %.2fs CPU without ReplayGain; %.2fs wall, %.2fs CPU with it\n", s, wp, cp, wm, cm
+  printf "loudness meter alone %.1f ms = %.2f%% of the conversion'"'"'s CPU time, %.2f%% of its wall time (goal: at most 3%%)\n", t * 1000, 100 * t / cp, 100 * t / wp
 }'

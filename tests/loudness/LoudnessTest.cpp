@@ -3,12 +3,16 @@
 // audio in one piece, the worker channel's text form, and the tag values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
+#include <random>
 #include <vector>
 
 #include <ebur128.h>
 
+#include "loudness/KWeighting.h"
 #include "loudness/LoudnessMeter.h"
 #include "loudness/ReplayGain.h"
 
@@ -94,6 +98,84 @@ TEST(LoudnessMeter, AgreesWithLibebur128OnTheWholeTrack)
         }
         EXPECT_DOUBLE_EQ(track.peak, dPeak);
         EXPECT_NEAR(track.peak, 0.7, 0.01);
+    }
+}
+
+// Every 400 ms block of varied signals, weighed here and by libebur128:
+// tones from the high pass's edge to near Nyquist, full-scale noise, and
+// silence after a loud tone (whose decay runs into the flushed states).
+TEST(KWeighting, BlocksAgreeWithLibebur128)
+{
+    const struct
+    {
+        const char* name;
+        double (*sample)(double t, unsigned channel, std::mt19937& random);
+    } kSignals[] = {
+        {"20 Hz", [](double t, unsigned, std::mt19937&) { return 0.9 * std::sin(2 * std::numbers::pi * 20 * t); }},
+        {"1 kHz and 3.7 kHz",
+         [](double t, unsigned c, std::mt19937&) {
+             return 0.4 * std::sin(2 * std::numbers::pi * 1000 * t) +
+                    0.3 * std::sin(2 * std::numbers::pi * 3700 * t + c);
+         }},
+        {"noise",
+         [](double, unsigned, std::mt19937& random) { return std::uniform_real_distribution<>(-1, 1)(random); }},
+        {"tone then silence",
+         [](double t, unsigned, std::mt19937&) {
+             return t < 1.0 ? 0.8 * std::sin(2 * std::numbers::pi * 50 * t) : 0.0;
+         }},
+    };
+    for (const Shape& shape : kShapes)
+        for (const auto& signal : kSignals) {
+            SCOPED_TRACE(std::string(signal.name) + ", " + std::to_string(shape.channels) + " ch " +
+                         std::to_string(shape.rate) + " Hz");
+            std::mt19937 random(7);
+            const size_t nFrames = 4 * shape.rate;
+            std::vector<int32_t> samples(nFrames * shape.channels);
+            for (size_t i = 0; i < samples.size(); ++i)
+                samples[i] =
+                    static_cast<int32_t>(std::clamp(signal.sample(static_cast<double>(i / shape.channels) / shape.rate,
+                                                                  static_cast<unsigned>(i % shape.channels), random),
+                                                    -1.0, 1.0) *
+                                         2147483647.0);
+
+            CKWeighting weighting;
+            ASSERT_TRUE(weighting.Start(shape.channels, shape.rate));
+            ebur128_state* pReference = ebur128_init(shape.channels, shape.rate, EBUR128_MODE_M);
+            const size_t nSegment = (shape.rate + 5) / 10;
+            std::vector<double> segments;
+            for (size_t nDone = 0; nDone + nSegment <= nFrames; nDone += nSegment) {
+                segments.push_back(weighting.Add(samples.data() + nDone * shape.channels, nSegment));
+                ebur128_add_frames_int(pReference, samples.data() + nDone * shape.channels, nSegment);
+                if (segments.size() < 4)
+                    continue;
+                double dExpected = 0;
+                ebur128_loudness_momentary(pReference, &dExpected);
+                const double dEnergy = std::accumulate(segments.end() - 4, segments.end(), 0.0) / (4.0 * nSegment);
+                const double dLufs = 10 * std::log10(dEnergy) - 0.691;
+                // Far below the gate only the gating matters: the flushed decay is not kept.
+                // Above it, libebur128's single fourth-order section rounds a little more
+                // near 20 Hz: the two part by some 1e-8 LU.
+                if (dExpected < -200)
+                    EXPECT_LT(dLufs, CBlockHistogram::kAbsoluteGateLufs) << "at " << nDone;
+                else
+                    EXPECT_NEAR(dLufs, dExpected, 1e-6) << "at " << nDone;
+            }
+            ebur128_destroy(&pReference);
+        }
+}
+
+TEST(KWeighting, RefusesWhatItCannotWeigh)
+{
+    const struct
+    {
+        unsigned channels;
+        unsigned long rate;
+        bool weighed;
+    } kCases[] = {{1, 8000, true}, {2, 48000, true}, {0, 44100, false}, {3, 44100, false}, {2, 3000, false}};
+    for (const auto& c : kCases) {
+        CLoudnessMeter meter;
+        EXPECT_EQ(meter.Start(c.channels, c.rate), c.weighed) << c.channels << " ch " << c.rate << " Hz";
+        EXPECT_EQ(meter.Result().has_value(), c.weighed);
     }
 }
 
