@@ -5,7 +5,8 @@
 # under `xargs -P <cores>`, and prints kestrune-batch's time as a ratio to each
 # peer's, all measured in this run: a set of short files and one long file.
 # Then kestrune-batch's scaling over -j 1 .. cores on the short files, and on
-# the long file, whose encoding -j splits over that many threads.
+# the long file, whose encoding -j splits over that many threads, at the
+# default quality 9 and at quality 2.
 set -euo pipefail
 BUILD=${1:?usage: run.sh BUILD_DIR}
 PROGRAM="$BUILD/bin/kestrune-batch"
@@ -82,13 +83,23 @@ for jobs in $(seq 1 "$CORES"); do
   awk -v j="$jobs" -v t="$t" -v o="$t_one" -v c="$c" 'BEGIN { printf "%-6s %9.2fs %9.2fx %9.2fs\n", j, t, o/t, c }'
 done
 
+# The long file by thread budget: time, speed-up over -j 1, CPU time and the
+# ratios to the peers' times at the default settings.
+long_by_budget() { # [options]
+  printf '%-6s %10s %10s %10s %10s %11s\n' jobs time speed-up "CPU time" ours/pipe ours/ffmpeg
+  local t_one="" t c
+  for jobs in $(seq 1 "$CORES"); do
+    read -r t c <<<"$(best_time ours "$WORK/long" -j "$jobs" "$@")"
+    t_one=${t_one:-$t}
+    awk -v j="$jobs" -v t="$t" -v o="$t_one" -v c="$c" -v p="$t_pipe_long" -v f="$t_ffmpeg_long" \
+      'BEGIN { printf "%-6s %9.2fs %9.2fx %9.2fs %9.2fx %10.2fx\n", j, t, o/t, c, t/p, t/f }'
+  done
+}
+
 echo
 echo "kestrune-batch on the file of ${LONG_SECONDS} s by thread budget, against the peers above"
-printf '%-6s %10s %10s %10s %10s %11s\n' jobs time speed-up "CPU time" ours/pipe ours/ffmpeg
-t_one=""
-for jobs in $(seq 1 "$CORES"); do
-  read -r t c <<<"$(best_time ours "$WORK/long" -j "$jobs")"
-  t_one=${t_one:-$t}
-  awk -v j="$jobs" -v t="$t" -v o="$t_one" -v c="$c" -v p="$t_pipe_long" -v f="$t_ffmpeg_long" \
-    'BEGIN { printf "%-6s %9.2fs %9.2fx %9.2fs %9.2fx %10.2fx\n", j, t, o/t, c, t/p, t/f }'
-done
+long_by_budget
+echo
+echo "The same at encoder quality 2, where encoding is nearly all the work (target: at"
+echo "most 0.6 of the -j 1 time on 2 cores)"
+long_by_budget --quality 2
