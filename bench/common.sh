@@ -1,5 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Shared by the benchmark scripts: sourced, not run.
+# Shared by the benchmark scripts: sourced, not run, by a script whose first
+# argument is the bench build tree.
+
+BUILD=${1:?usage: run.sh BUILD_DIR}
+PROGRAM="$BUILD/bin/kestrune-batch"
+# The length of the long test file, and the runs of which the fastest counts.
+SECONDS_OF_AUDIO=${KESTRUNE_BENCH_SECONDS:-180}
+RUNS=${KESTRUNE_BENCH_RUNS:-3}
 
 # Stops the benchmark when a peer or tool it needs is missing.
 require_tools() {

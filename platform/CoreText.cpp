@@ -26,7 +26,7 @@ CoreTextCatalogue& Catalogue()
     return s_catalogue;
 }
 
-// The conversion specifications of a printf format, each as written.
+// The conversions of a printf format ("%d", "%5.2lf", ...), each as written.
 std::vector<std::string_view> Conversions(const char* pszFormat)
 {
     constexpr const char* kConversionChars = "diouxXeEfFgGaAcspn";

@@ -8,12 +8,8 @@
 # the long file, whose encoding -j splits over that many threads, at the
 # default quality 9 and at quality 2.
 set -euo pipefail
-BUILD=${1:?usage: run.sh BUILD_DIR}
-PROGRAM="$BUILD/bin/kestrune-batch"
 SHORT_FILES=${KESTRUNE_BENCH_FILES:-8}
 SHORT_SECONDS=${KESTRUNE_BENCH_SHORT_SECONDS:-30}
-LONG_SECONDS=${KESTRUNE_BENCH_SECONDS:-180}
-RUNS=${KESTRUNE_BENCH_RUNS:-3}
 CORES=$(nproc)
 
 source "$(dirname "$0")/../common.sh"
@@ -51,7 +47,7 @@ each_file() { # function folder
 mkdir -p "$WORK/short" "$WORK/long"
 make_source "$WORK/short/1.flac" "$SHORT_SECONDS"
 for i in $(seq 2 "$SHORT_FILES"); do cp "$WORK/short/1.flac" "$WORK/short/$i.flac"; done
-make_source "$WORK/long/long.flac" "$LONG_SECONDS"
+make_source "$WORK/long/long.flac" "$SECONDS_OF_AUDIO"
 
 printf 'kestrune-batch (default -j %s) against xargs -P %s per file; ratios are our time / the peer'"'"'s\n' \
   "$CORES" "$CORES"
@@ -63,7 +59,7 @@ for set in short long; do
     { echo "kestrune-batch did not write every MP3"; exit 1; }
   read -r t_pipe c_pipe <<<"$(best_time each_file pipeline_one "$folder")"
   read -r t_ffmpeg c_ffmpeg <<<"$(best_time each_file ffmpeg_one "$folder")"
-  if [ "$set" = short ]; then label="$SHORT_FILES files of ${SHORT_SECONDS} s"; else label="1 file of ${LONG_SECONDS} s"; fi
+  if [ "$set" = short ]; then label="$SHORT_FILES files of ${SHORT_SECONDS} s"; else label="1 file of ${SECONDS_OF_AUDIO} s"; fi
   if [ "$set" = long ]; then t_pipe_long=$t_pipe t_ffmpeg_long=$t_ffmpeg; fi
   awk -v l="$label" -v a="$t_ours" -v b="$t_pipe" -v c="$t_ffmpeg" \
     'BEGIN { printf "%-24s %9.2fs %13.2fs %9.2fs %10.2fx %10.2fx %11.2fx\n", l, a, b, c, a/b, a/c, a/(b<c?b:c) }'
@@ -97,7 +93,7 @@ long_by_budget() { # [options]
 }
 
 echo
-echo "kestrune-batch on the file of ${LONG_SECONDS} s by thread budget, against the peers above"
+echo "kestrune-batch on the file of ${SECONDS_OF_AUDIO} s by thread budget, against the peers above"
 long_by_budget
 echo
 echo "The same at encoder quality 2, where encoding is nearly all the work (target: at"

@@ -5,10 +5,6 @@
 # much audio, and the conversion's wall-clock and CPU time with and without
 # ReplayGain.
 set -euo pipefail
-BUILD=${1:?usage: run.sh BUILD_DIR}
-PROGRAM="$BUILD/bin/kestrune-batch"
-SECONDS_OF_AUDIO=${KESTRUNE_BENCH_SECONDS:-180}
-RUNS=${KESTRUNE_BENCH_RUNS:-3}
 
 source "$(dirname "$0")/../common.sh"
 require_tools sox

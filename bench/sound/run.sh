@@ -7,10 +7,6 @@
 # gets exactly the decoded samples, so only decoding and the hand-offs differ.
 # kestrune-batch is built by bench/batch's target.
 set -euo pipefail
-BUILD=${1:?usage: run.sh BUILD_DIR}
-PROGRAM="$BUILD/bin/kestrune-batch"
-SECONDS_OF_AUDIO=${KESTRUNE_BENCH_SECONDS:-180}
-RUNS=${KESTRUNE_BENCH_RUNS:-3}
 
 source "$(dirname "$0")/../common.sh"
 require_tools sox lame

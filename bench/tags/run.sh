@@ -4,10 +4,6 @@
 # conversion of the same 3-minute file: the copy timed on its own, and the
 # file's own "Time elapsed" with and without copying.
 set -euo pipefail
-BUILD=${1:?usage: run.sh BUILD_DIR}
-PROGRAM="$BUILD/bin/kestrune-batch"
-SECONDS_OF_AUDIO=${KESTRUNE_BENCH_SECONDS:-180}
-RUNS=${KESTRUNE_BENCH_RUNS:-3}
 
 source "$(dirname "$0")/../common.sh"
 require_tools sox metaflac

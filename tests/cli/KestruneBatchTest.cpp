@@ -173,6 +173,16 @@ protected:
 
     RunResult Run(const std::vector<std::string>& args) { return Finish(Start(args)); }
 
+    // Converts strSource into an emptied OutDir() with the user's Config.ini
+    // holding pszIni and the options given.
+    RunResult RunWithSettings(const char* pszIni, std::vector<std::string> options, const std::string& strSource)
+    {
+        fs::remove_all(OutDir());
+        std::ofstream(m_home.MakeDir(".config/Kestrune") / "Config.ini") << pszIni;
+        options.insert(options.end(), {"-o", OutDir().string(), strSource});
+        return Run(options);
+    }
+
     std::string MakeFlac(const std::string& strName, uint32_t nRate, uint32_t nChannels, double dSeconds)
     {
         const fs::path path = m_home.MakeDir("in") / strName;
@@ -633,19 +643,16 @@ TEST_F(KestruneBatchTest, TagsAndLoudnessFollowTheSettingsAndTheirOptionsTurnThe
         for (const std::string& strOption : c.options)
             strTrace += " " + strOption;
         SCOPED_TRACE(strTrace);
-        fs::remove_all(OutDir());
-        std::ofstream(settings) << c.pszIni;
-        std::vector<std::string> args = c.options;
-        args.insert(args.end(), {"-o", OutDir().string(), strSource});
-        const RunResult result = Run(args);
+        const RunResult result = RunWithSettings(c.pszIni, c.options, strSource);
         ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
         const Id3Facts tag = InspectId3((OutDir() / "tagged.mp3").string());
         EXPECT_EQ(tag.hasId3v2, c.bTagged || c.bLoudness);
         EXPECT_EQ(tag.userTexts.count("REPLAYGAIN_TRACK_GAIN"), c.bLoudness ? 1u : 0u);
         EXPECT_EQ(tag.texts.count("TIT2") ? tag.texts.at("TIT2") : "", c.bTagged ? "Tagged" : "");
         // ID3v2.3 separates values with "/": its players show them all.
-        if (c.bTagged)
+        if (c.bTagged) {
             EXPECT_EQ(tag.texts.count("TPE1") ? tag.texts.at("TPE1") : "", "Someone/Another");
+        }
         EXPECT_EQ(ReadFile(settings), c.pszIni);
     }
     const std::string strHelp = Run({"--help"}).out;
@@ -796,7 +803,6 @@ TEST_F(KestruneBatchTest, SoundChoicesReachTheMp3)
             shape.samples[i] += tone[i];
     }
     ASSERT_TRUE(WriteFlacFixture(tones.string(), shape));
-    const fs::path settings = m_home.MakeDir(".config/Kestrune") / "Config.ini";
 
     enum Filter
     {
@@ -831,11 +837,7 @@ TEST_F(KestruneBatchTest, SoundChoicesReachTheMp3)
         for (const std::string& strOption : c.options)
             strTrace += " " + strOption;
         SCOPED_TRACE(strTrace);
-        fs::remove_all(OutDir());
-        std::ofstream(settings) << c.pszIni;
-        std::vector<std::string> args = c.options;
-        args.insert(args.end(), {"-o", OutDir().string(), tones.string()});
-        const RunResult result = Run(args);
+        const RunResult result = RunWithSettings(c.pszIni, c.options, tones.string());
         ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
         const std::string strMp3 = (OutDir() / "tones.mp3").string();
 

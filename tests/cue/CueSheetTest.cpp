@@ -2,16 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "cue/CueSheet.h"
+#include "tests/cue/ParsedSheet.h"
 
 namespace {
-
-CueSheet Parse(const std::string& strText)
-{
-    std::string strReason;
-    std::optional<CueSheet> sheet = ParseCueSheet(strText, strReason);
-    EXPECT_TRUE(sheet) << strReason;
-    return sheet.value_or(CueSheet{});
-}
 
 TEST(CueSheetTest, ReadsTheCommandsThatCarryTagsAndIgnoresTheRest)
 {

@@ -193,7 +193,7 @@ options=$("$BATCH" --help | grep -E '^\s+-' | grep -oE '(^|[ ,])--?[a-z][a-z-]*'
 for option in $options; do
   check "man page documents $option" grep -qE -- "(^|[ ,])$option([ ,=]|$)" <<<"$manual"
   check "bash completion offers $option" grep -qE -- "[ ']$option( |'|$)" "$completion_file"
-  # zsh: '-o+' or '--output=' in an _arguments spec, or a bare '--flag['.
+  # zsh: '-o+' or '--output=' in an _arguments entry, or a bare '--flag['.
   check "zsh completion offers $option" grep -qE -- "(\{|,|'|\))$option(\+|=|\[|,|\})" "$zsh_file"
   if [[ $option == --* ]]; then fish_option="-l ${option#--}"; else fish_option="-s ${option#-}"; fi
   check "fish completion offers $option" grep -qE -- " $fish_option( |$)" "$fish_file"
@@ -257,7 +257,7 @@ for completer in complete_words complete_fish; do
   check_values $completer -r auto 0 8000 11025 12000 16000 22050 24000 32000 44100 48000 88200 96000
   check_values $completer -c auto mono stereo joint dual
 done
-# zsh offers the values listed in its _arguments specs: the same as bash.
+# zsh offers the values listed in its _arguments entries: the same as bash.
 zsh_values() { grep -F -- "{$1+," "$zsh_file" | sed -n "s/.*:(\(.*\))'.*/\1/p" | tr ' ' '\n' | LC_ALL=C sort; }
 for option in -b -r -c; do
   check "zsh values of $option are those of bash" test "$(zsh_values $option)" = "$(complete_words kestrune-batch "$option" "")"
