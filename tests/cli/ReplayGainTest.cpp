@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <regex>
 
 #include "tests/support/FlacFixture.h"
@@ -219,3 +221,31 @@ TEST_F(ReplayGainTest, NoAlbumValuesWhenATrackFailedAndNoValuesWhenSwitchedOff)
 }
 
 }  // namespace
+
+// Measured before the encoder, the values of a file whose encoding is split
+// over threads are those of one stream, and match a reading of its MP3.
+TEST_F(ReplayGainTest, SplitEncodingKeepsTheValues)
+{
+    // Ten seconds: more than two blocks of frames, so a lone file at -j 2 is split.
+    const std::string strSource = MakeFlac("long/1.flac", "", 0.3, 700.0, 44100, 2, 10.0);
+    const fs::path mp3 = Out() / "1.mp3";
+    std::map<std::string, std::string> oneStream;
+    std::string strOneStreamBytes;
+    for (const char* pszJobs : {"1", "2"}) {
+        SCOPED_TRACE(pszJobs);
+        fs::remove_all(Out());
+        const auto [nStatus, strOut] = Convert({"-b", "320", "-j", pszJobs, strSource});
+        ASSERT_EQ(nStatus, 0) << strOut;
+        const Id3Facts tag = InspectId3(mp3.string());
+        EXPECT_NEAR(GainOf(tag, "REPLAYGAIN_TRACK_GAIN"), -18.0 - ReadLoudness({mp3.string()}), 0.2);
+        std::ifstream file(mp3, std::ios::binary);
+        const std::string strBytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        if (oneStream.empty()) {
+            oneStream = tag.userTexts;
+            strOneStreamBytes = strBytes;
+        } else {
+            EXPECT_NE(strBytes, strOneStreamBytes) << "the encoding was not split";
+            EXPECT_EQ(tag.userTexts, oneStream);
+        }
+    }
+}
