@@ -52,3 +52,9 @@ best_time() {
   done
   echo "$best"
 }
+
+# Music-like material: a chord with a slow tremolo over a little pink noise.
+make_source() { # file seconds
+  sox -q -n -r 44100 -c 2 -b 16 "$1" synth "$2" sine 220 sine 277 sine 330 pinknoise \
+    remix 1,2,3v0.5 1,2,4v0.5 tremolo 0.5 40 gain -9
+}

@@ -16,12 +16,6 @@ source "$(dirname "$0")/../common.sh"
 require_tools flac sox lame ffmpeg
 make_bench_home
 
-# Music-like material: a chord with a slow tremolo over a little pink noise.
-make_source() { # file seconds
-  sox -q -n -r 44100 -c 2 -b 16 "$1" synth "$2" sine 220 sine 277 sine 330 pinknoise \
-    remix 1,2,3v0.5 1,2,4v0.5 tremolo 0.5 40 gain -9
-}
-
 ours() { # folder [options]
   local folder=$1
   shift

@@ -11,8 +11,7 @@ require_tools sox
 make_bench_home
 
 source="$WORK/track.flac"
-sox -q -n -r 44100 -c 2 -b 16 "$source" synth "$SECONDS_OF_AUDIO" sine 220 sine 277 sine 330 pinknoise \
-  remix 1,2,3v0.5 1,2,4v0.5 tremolo 0.5 40 gain -9
+make_source "$source" "$SECONDS_OF_AUDIO"
 mkdir -p "$HOME/.config/Kestrune"
 printf '[MP3]\nQuality=9\n' >"$HOME/.config/Kestrune/Config.ini"
 

@@ -12,9 +12,7 @@ source "$(dirname "$0")/../common.sh"
 require_tools sox lame
 make_bench_home
 
-# Music-like material: a chord with a slow tremolo over a little pink noise.
-sox -q -n -r 44100 -c 2 -b 16 "$WORK/music.wav" synth "$SECONDS_OF_AUDIO" sine 220 sine 277 sine 330 pinknoise \
-  remix 1,2,3v0.5 1,2,4v0.5 tremolo 0.5 40 gain -9
+make_source "$WORK/music.wav" "$SECONDS_OF_AUDIO"
 sox -q "$WORK/music.wav" "$WORK/music.flac"
 
 ours() { # options

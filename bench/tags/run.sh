@@ -10,8 +10,7 @@ require_tools sox metaflac
 make_bench_home
 
 source="$WORK/album-track.flac"
-sox -q -n -r 44100 -c 2 -b 16 "$source" synth "$SECONDS_OF_AUDIO" sine 220 sine 277 sine 330 pinknoise \
-  remix 1,2,3v0.5 1,2,4v0.5 tremolo 0.5 40 gain -9
+make_source "$source" "$SECONDS_OF_AUDIO"
 head -c 512000 /dev/urandom >"$WORK/cover.jpg"
 metaflac --no-utf8-convert --set-tag="TITLE=Ærø – 東京" --set-tag="ARTIST=First Artist" --set-tag="ARTIST=Second Artist" \
   --set-tag="ALBUM=Album" --set-tag=TRACKNUMBER=3 --set-tag=TRACKTOTAL=12 --set-tag=DATE=2019-05-17 \
