@@ -53,19 +53,39 @@ bool WaitUntil(const std::function<bool()>& fnCondition)
     return true;
 }
 
+struct ProcessState
+{
+    char state = 0;  // 0 once the process is gone
+    pid_t parent = 0;
+};
+
+// A process may end between listing /proc and reading its stat, which then
+// fails with ESRCH; that reads as gone.
+ProcessState StateOf(const std::string& strPid)
+{
+    std::string strStat;
+    try {
+        strStat = ReadFile("/proc/" + strPid + "/stat");
+    } catch (const std::ios_base::failure&) {
+        return {};
+    }
+    // "pid (comm) state ppid ...": the name may hold spaces, so read after its ')'.
+    const size_t nEnd = strStat.rfind(')');
+    if (nEnd == std::string::npos)
+        return {};
+    std::istringstream fields(strStat.substr(nEnd + 1));
+    ProcessState process;
+    if (!(fields >> process.state >> process.parent))
+        return {};
+    return process;
+}
+
 std::vector<pid_t> ChildrenOf(pid_t parent)
 {
     std::vector<pid_t> children;
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
         const std::string strName = entry.path().filename().string();
-        if (strName.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        // "pid (comm) state ppid ...": the name may hold spaces, so read after its ')'.
-        const std::string strStat = ReadFile(entry.path() / "stat");
-        std::istringstream fields(strStat.substr(strStat.rfind(')') + 1));
-        std::string strState;
-        pid_t ppid = 0;
-        if (fields >> strState >> ppid && ppid == parent)
+        if (strName.find_first_not_of("0123456789") == std::string::npos && StateOf(strName).parent == parent)
             children.push_back(std::stoi(strName));
     }
     return children;
@@ -1019,7 +1039,9 @@ TEST_F(KestruneBatchTest, ExhaustedResourcesFailFilesWithTheirCauseAndNeverHang)
     OpenHomeToAll();
     fs::permissions(m_home.MakeDir("out"), fs::perms::all);
     // Processes for an otherwise unused user: one leaves the parent without a
-    // worker; two let one worker start, which then cannot start a thread.
+    // worker; two let one worker start, which then cannot start a thread. The
+    // user is this test's own, so runs side by side do not share its count.
+    const std::string strUnusedId = std::to_string(1000000000 + ::getpid());
     const struct
     {
         const char* pszLimit;
@@ -1034,8 +1056,8 @@ TEST_F(KestruneBatchTest, ExhaustedResourcesFailFilesWithTheirCauseAndNeverHang)
     ::setenv("ASAN_OPTIONS", (strOldAsan + ":detect_leaks=0").c_str(), 1);
     for (const auto& limit : kLimits) {
         SCOPED_TRACE(limit.pszLimit);
-        m_prefix = {"/usr/bin/prlimit", limit.pszLimit,   "--", "/usr/bin/setpriv", "--reuid=64023",
-                    "--regid=64023",    "--clear-groups", "--"};
+        m_prefix = {"/usr/bin/prlimit",       limit.pszLimit,   "--", "/usr/bin/setpriv", "--reuid=" + strUnusedId,
+                    "--regid=" + strUnusedId, "--clear-groups", "--"};
         const RunResult result = Run({"-j", "1", "-o", OutDir().string(), strFirst, strSecond});
         EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
         for (const std::string& strSource : {strFirst, strSecond}) {
@@ -1068,9 +1090,8 @@ TEST_F(KestruneBatchTest, ExhaustedResourcesFailFilesWithTheirCauseAndNeverHang)
 // Running, and not a zombie waiting for a parent that may never reap it.
 bool IsAlive(pid_t pid)
 {
-    const std::string strStat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-    const size_t nEnd = strStat.rfind(')');
-    return nEnd != std::string::npos && nEnd + 2 < strStat.size() && strStat[nEnd + 2] != 'Z';
+    const char state = StateOf(std::to_string(pid)).state;
+    return state != 0 && state != 'Z';
 }
 
 TEST_F(KestruneBatchTest, AWorkerWhoseParentIsGoneEnds)
