@@ -6,7 +6,6 @@ pkg_check_modules(FLAC REQUIRED IMPORTED_TARGET flac)
 pkg_check_modules(SOX REQUIRED IMPORTED_TARGET sox)
 pkg_check_modules(TAGLIB REQUIRED IMPORTED_TARGET taglib)
 pkg_check_modules(UCHARDET REQUIRED IMPORTED_TARGET uchardet)
-pkg_check_modules(EBUR128 REQUIRED IMPORTED_TARGET libebur128>=1.2.4)
 
 find_library(MP3LAME_LIBRARY NAMES mp3lame REQUIRED)
 find_path(MP3LAME_INCLUDE_DIR NAMES lame/lame.h REQUIRED)
@@ -17,9 +16,11 @@ set_target_properties(Kestrune::mp3lame PROPERTIES
 
 find_path(SIMPLEINI_INCLUDE_DIR NAMES SimpleIni.h REQUIRED)
 
+# libmpg123 decodes our MP3s and libebur128 measures loudness independently, in tests only.
 if(BUILD_TESTING)
   find_package(GTest REQUIRED)
   pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+  pkg_check_modules(EBUR128 REQUIRED IMPORTED_TARGET libebur128>=1.2.4)
 endif()
 if(KESTRUNE_BUILD_BENCH)
   find_package(benchmark REQUIRED)

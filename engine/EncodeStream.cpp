@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/Stages.h"
 #include "lame_enc/BladeEncoder.h"
 #include "loudness/LoudnessMeter.h"
+#include "loudness/ReplayGain.h"
 #include "platform/CoreText.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
@@ -42,8 +44,8 @@ bool LoadEncoderLibrary(CSharedLibrary& library)
            library.Load(strFolder + KESTRUNE_ENCODER_DIR_FROM_BIN "/" + kLibraryFileName);
 }
 
-// The library's entry points; beWriteInfoTag, beGetStreamFormat and
-// beSetStreamThreads are optional.
+// The library's entry points; beWriteInfoTag, beGetStreamFormat,
+// beSetStreamThreads and beSetTrackGain are optional.
 struct EncoderApi
 {
     BeInitStreamFn* pInitStream = nullptr;
@@ -54,6 +56,7 @@ struct EncoderApi
     BeWriteInfoTagFn* pWriteInfoTag = nullptr;
     BeGetStreamFormatFn* pGetStreamFormat = nullptr;
     BeSetStreamThreadsFn* pSetStreamThreads = nullptr;
+    BeSetTrackGainFn* pSetTrackGain = nullptr;
 
     bool Resolve(const CSharedLibrary& library)
     {
@@ -65,6 +68,7 @@ struct EncoderApi
         pWriteInfoTag = library.Function<BeWriteInfoTagFn>("beWriteInfoTag");
         pGetStreamFormat = library.Function<BeGetStreamFormatFn>("beGetStreamFormat");
         pSetStreamThreads = library.Function<BeSetStreamThreadsFn>("beSetStreamThreads");
+        pSetTrackGain = library.Function<BeSetTrackGainFn>("beSetTrackGain");
         return pInitStream && pEncodeChunk && pDeinitStream && pCloseStream && pWriteVbrHeader;
     }
 };
@@ -194,6 +198,7 @@ public:
     // Flushes and closes the stream, closes the file and has the library tag it.
     void Finish()
     {
+        PassTrackGain();
         uint32_t nWritten = 0;
         const uint32_t nError = m_api.pDeinitStream(m_hStream, m_output.data(), &nWritten);
         if (nError != kEncoderOk) {
@@ -238,6 +243,17 @@ private:
             m_run.PostLog(LOG_INFO, "The encoder chose %u Hz at %u kbit/s for the MP3 (asked: %u Hz at %u kbit/s).",
                           nRate, nBitrate, config.sampleRate, config.bitrate);
         }
+    }
+
+    // The Info tag is written anyway: its gain field costs no second write.
+    void PassTrackGain()
+    {
+        if (!m_task.m_pLoudness || !m_api.pSetTrackGain)
+            return;
+        const std::optional<TrackLoudness> loudness = m_task.m_pLoudness->Result();
+        if (loudness && !loudness->IsSilent())
+            m_api.pSetTrackGain(m_hStream, static_cast<float>(ReplayGainDb(loudness->loudness)),
+                                static_cast<float>(loudness->peak));
     }
 
     bool EncodeChunk(uint32_t nSamples)

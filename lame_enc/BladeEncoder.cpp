@@ -2,12 +2,14 @@
 // The exported functions over libmp3lame.
 #include "lame_enc/BladeEncoder.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "lame_enc/EncoderSetup.h"
 #include "lame_enc/InfoTagWriter.h"
 #include "lame_enc/StreamTable.h"
+#include "lame_enc/TrackGainTag.h"
 #include "lame_enc/WholeStreamTag.h"
 
 namespace {
@@ -90,15 +92,19 @@ uint32_t beDeinitStream(EncoderStream hStream, uint8_t* pOutput, uint32_t* pnWri
         return kEncoderFailed;
     if (pStream->pSplit) {
         pStream->flushed = true;
-        return pStream->pSplit->Finish(pStream->pLame.get(), pOutput, *pnWritten, pStream->tagFrame) ? kEncoderOk
-                                                                                                     : kEncoderFailed;
+        if (!pStream->pSplit->Finish(pStream->pLame.get(), pOutput, *pnWritten, pStream->tagFrame))
+            return kEncoderFailed;
+    } else {
+        const int nBytes = lame_encode_flush(pStream->pLame.get(), pOutput, static_cast<int>(pStream->outputBytes));
+        if (nBytes < 0)
+            return kEncoderFailed;
+        pStream->flushed = true;
+        pStream->tagFrame = ReadTagFrame(pStream->pLame.get());
+        *pnWritten = static_cast<uint32_t>(nBytes);
     }
-    const int nBytes = lame_encode_flush(pStream->pLame.get(), pOutput, static_cast<int>(pStream->outputBytes));
-    if (nBytes < 0)
-        return kEncoderFailed;
-    pStream->flushed = true;
-    pStream->tagFrame = ReadTagFrame(pStream->pLame.get());
-    *pnWritten = static_cast<uint32_t>(nBytes);
+    // A stream without a LAME extension has nowhere to keep the gain.
+    if (pStream->trackGain && !pStream->tagFrame.empty())
+        PatchTrackGain(pStream->tagFrame, pStream->trackGain->gainDb, pStream->trackGain->peak);
     return kEncoderOk;
 }
 
@@ -133,6 +139,19 @@ uint32_t beSetStreamThreads(EncoderStream hStream, uint32_t nThreads, uint32_t* 
         pStream->outputBytes = pStream->pSplit->OutputBytes();
     }
     *pnOutputBytes = pStream->outputBytes;
+    return kEncoderOk;
+}
+
+uint32_t beSetTrackGain(EncoderStream hStream, float fGainDb, float fPeak)
+{
+    EncoderStreamState* pStream = CStreamTable::Instance().Find(hStream);
+    if (!pStream)
+        return kEncoderBadHandle;
+    if (pStream->flushed)
+        return kEncoderFailed;
+    if (!std::isfinite(fGainDb) || !std::isfinite(fPeak) || fPeak < 0.0f)
+        return kEncoderBadArgument;
+    pStream->trackGain = TrackGain{fGainDb, fPeak};
     return kEncoderOk;
 }
 

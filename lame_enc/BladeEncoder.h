@@ -113,6 +113,7 @@ using BeWriteVBRHeaderFn = uint32_t(const char* pszPath);
 using BeWriteInfoTagFn = uint32_t(EncoderStream hStream, const char* pszPath);
 using BeGetStreamFormatFn = uint32_t(EncoderStream hStream, uint32_t* pnSampleRate, uint32_t* pnBitrate);
 using BeSetStreamThreadsFn = uint32_t(EncoderStream hStream, uint32_t nThreads, uint32_t* pnOutputBytes);
+using BeSetTrackGainFn = uint32_t(EncoderStream hStream, float fGainDb, float fPeak);
 
 extern "C" {
 // Opens a constant- or variable-bitrate stream. The chunk size counts samples over all
@@ -141,4 +142,8 @@ LAME_ENC_EXPORT BeGetStreamFormatFn beGetStreamFormat;
 // in parallel; frames come out in order, some calls later. The output size
 // grows to the most bytes one call then writes; *pnOutputBytes receives it.
 LAME_ENC_EXPORT BeSetStreamThreadsFn beSetStreamThreads;
+// Before beDeinitStream: the stream's LAME tag carries the track's
+// ReplayGain (dB) and sample peak (fraction of full scale), which players
+// that read no ID3 tag use.
+LAME_ENC_EXPORT BeSetTrackGainFn beSetTrackGain;
 }

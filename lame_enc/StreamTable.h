@@ -5,12 +5,20 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "lame_enc/BladeEncoder.h"
 #include "lame_enc/EncoderSetup.h"
 #include "lame_enc/LamePtr.h"
 #include "lame_enc/SplitEncoder.h"
+
+// What beSetTrackGain asks the stream's tag to carry.
+struct TrackGain
+{
+    float gainDb = 0.0f;
+    float peak = 0.0f;
+};
 
 // One open encoder stream. A stream is used by one thread at a time.
 struct EncoderStreamState
@@ -21,6 +29,7 @@ struct EncoderStreamState
     uint32_t outputBytes = 0;
     bool flushed = false;
     std::vector<uint8_t> tagFrame;  // the final Info tag frame, once flushed
+    std::optional<TrackGain> trackGain;
     // What a split needs to open the streams of its blocks.
     EncoderSetup setup;
     EncoderConfig config{};

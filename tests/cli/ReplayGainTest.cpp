@@ -14,6 +14,7 @@
 #include "tests/support/FlacFixture.h"
 #include "tests/support/FlacMetadata.h"
 #include "tests/support/Mp3Check.h"
+#include "tests/support/Mp3Frames.h"
 #include "tests/support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -78,6 +79,27 @@ double GainOf(const Id3Facts& tag, const std::string& strField)
     if (it == tag.userTexts.end() || !std::regex_match(it->second, match, std::regex(R"((-?[0-9]+\.[0-9]{2}) dB)")))
         return NAN;
     return std::stod(match[1]);
+}
+
+// The track gain and peak of the MP3's LAME tag, read as players read them:
+// only from a tag whose CRC holds, and a gain only when marked as a radio
+// (track) gain; NaN otherwise.
+struct LameTagGain
+{
+    double gainDb = NAN;
+    double peak = NAN;
+};
+
+LameTagGain ReadLameTagGain(const std::string& strMp3)
+{
+    const Mp3FrameWalk walk = WalkMp3Frames(strMp3);
+    LameTagGain read;
+    if (!walk.hasTag || walk.tagCrc != walk.computedTagCrc)
+        return read;
+    read.peak = walk.peak / double(1 << 23);
+    if (walk.radioGain >> 13 == 1)
+        read.gainDb = ((walk.radioGain & 0x200) ? -0.1 : 0.1) * (walk.radioGain & 0x1FF);
+    return read;
 }
 
 // Log lines whose text starts with strStart, after the number and time.
@@ -153,6 +175,10 @@ TEST_F(ReplayGainTest, TrackAndAlbumGainsMatchAReadingOfTheMp3s)
         const Id3Facts tag = InspectId3(strMp3);
         EXPECT_NEAR(GainOf(tag, "REPLAYGAIN_TRACK_GAIN"), -18.0 - ReadLoudness({strMp3}), 0.2);
         EXPECT_TRUE(std::regex_match(Field(tag, "REPLAYGAIN_TRACK_PEAK"), std::regex(R"([01]\.[0-9]{6})")));
+        // The same values in the LAME tag, for players that read no ID3 tag.
+        const LameTagGain lameTag = ReadLameTagGain(strMp3);
+        EXPECT_NEAR(lameTag.gainDb, GainOf(tag, "REPLAYGAIN_TRACK_GAIN"), 0.051);
+        EXPECT_NEAR(lameTag.peak, std::stod(Field(tag, "REPLAYGAIN_TRACK_PEAK")), 1e-6);
         const bool bInAlbum = strMp3.find("/album/") != std::string::npos;
         EXPECT_EQ(tag.userTexts.count("REPLAYGAIN_ALBUM_GAIN"), bInAlbum ? 1u : 0u);
         if (bInAlbum) {
@@ -216,6 +242,7 @@ TEST_F(ReplayGainTest, NoAlbumValuesWhenATrackFailedAndNoValuesWhenSwitchedOff)
             EXPECT_EQ(tag.hasId3v2, !bNoTags) << pszMp3;
             EXPECT_EQ(tag.texts.count("TALB"), bNoTags ? 0u : 1u) << pszMp3;
             EXPECT_TRUE(tag.userTexts.empty()) << pszMp3;
+            EXPECT_TRUE(std::isnan(ReadLameTagGain((Out() / pszMp3).string()).gainDb)) << pszMp3;
         }
     }
 }
@@ -238,6 +265,7 @@ TEST_F(ReplayGainTest, SplitEncodingKeepsTheValues)
         ASSERT_EQ(nStatus, 0) << strOut;
         const Id3Facts tag = InspectId3(mp3.string());
         EXPECT_NEAR(GainOf(tag, "REPLAYGAIN_TRACK_GAIN"), -18.0 - ReadLoudness({mp3.string()}), 0.2);
+        EXPECT_NEAR(ReadLameTagGain(mp3.string()).gainDb, GainOf(tag, "REPLAYGAIN_TRACK_GAIN"), 0.051);
         std::ifstream file(mp3, std::ios::binary);
         const std::string strBytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         if (oneStream.empty()) {

@@ -80,6 +80,8 @@ void ReadTag(const std::vector<unsigned char>& bytes, Mp3FrameWalk& walk)
     if (std::string(bytes.begin() + nAt, bytes.begin() + nAt + 4) != "LAME")
         return;
     walk.hasTag = true;
+    walk.peak = Big(bytes, nAt + 11, 4);
+    walk.radioGain = static_cast<uint16_t>(Big(bytes, nAt + 15, 2));
     const uint32_t nDelayPadding = Big(bytes, nAt + 21, 3);
     walk.delay = nDelayPadding >> 12;
     walk.padding = nDelayPadding & 0xFFF;

@@ -21,6 +21,8 @@ struct Mp3FrameWalk
     std::array<uint8_t, 100> toc{};
     uint32_t delay = 0;
     uint32_t padding = 0;
+    uint32_t peak = 0;       // fixed point, 23 fraction bits
+    uint16_t radioGain = 0;  // name, originator, sign bit and tenths of a dB
     uint32_t musicLength = 0;
     uint16_t musicCrc = 0;
     uint16_t tagCrc = 0;
