@@ -9,6 +9,7 @@
 
 #include "batch/ProgressText.h"
 #include "engine/ConvRunState.h"
+#include "platform/qt/DialogUnits.h"
 #include "ui/controls/ReportCtrl.h"
 
 namespace {
@@ -30,10 +31,13 @@ void CConvLog::SetUp()
 {
     m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_INFOTIP);
     m_list.SetSortable(false);
+    const QSizeF baseUnits = DialogBaseUnits(m_list.font());
+    const auto width = [&baseUnits](int nDesigned) { return DesignedPixelsToPixelsX(nDesigned, baseUnits); };
     m_list.InsertColumn(kKindColumn, QString(), LVCFMT_LEFT, 0);
-    m_list.InsertColumn(kNumberColumn, QStringLiteral("#"), LVCFMT_CENTER, 55);
-    m_list.InsertColumn(kTimeColumn, QCoreApplication::translate("CConvLog", "Time"), LVCFMT_CENTER, 63);
-    m_list.InsertColumn(kDescriptionColumn, QCoreApplication::translate("CConvLog", "Description"), LVCFMT_LEFT, 500);
+    m_list.InsertColumn(kNumberColumn, QStringLiteral("#"), LVCFMT_CENTER, width(55));
+    m_list.InsertColumn(kTimeColumn, QCoreApplication::translate("CConvLog", "Time"), LVCFMT_CENTER, width(63));
+    m_list.InsertColumn(kDescriptionColumn, QCoreApplication::translate("CConvLog", "Description"), LVCFMT_LEFT,
+                        width(500));
     m_list.ShowColumn(kKindColumn, false);
     // The header menu hides and shows the time and the text only: the kind
     // column only carries data, and the number names the line.

@@ -7,6 +7,7 @@
 
 #include "filelist/FileProbe.h"
 #include "platform/CoreText.h"
+#include "platform/qt/DialogUnits.h"
 #include "ui/controls/ReportCtrl.h"
 
 namespace {
@@ -51,6 +52,7 @@ void SetUpFileListColumns(CReportCtrl& list, std::span<const FileListColumnSpec>
     for (const FileListColumnSpec& spec : table)
         byColumn[spec.column] = &spec;
 
+    const QSizeF baseUnits = DialogBaseUnits(list.font());
     ReportPolicy policy;
     policy.columns.resize(kFileListColumnCount);
     for (int nColumn = 0; nColumn < kFileListColumnCount; ++nColumn) {
@@ -58,7 +60,7 @@ void SetUpFileListColumns(CReportCtrl& list, std::span<const FileListColumnSpec>
             throw std::logic_error("the file list's column table lacks a column");
         const FileListColumnSpec& spec = *byColumn[nColumn];
         list.InsertColumn(nColumn, QString::fromUtf8(CoreText("Kestrune::FileList", kFileListColumnTitles[nColumn])),
-                          spec.nFormat, spec.nWidth);
+                          spec.nFormat, DesignedPixelsToPixelsX(spec.nWidth, baseUnits));
         ReportColumnPolicy& column = policy.columns[nColumn];
         if (spec.sortNumber) {
             column.sortNumber = [fnNumber = spec.sortNumber](const void* pOwnerData) {

@@ -12,7 +12,7 @@ struct FileListColumnSpec
 {
     FileListColumn column;
     int nFormat;
-    int nWidth;
+    int nWidth;  // default, in pixels of the designed font
     // The number a numeric column sorts by; null for a column sorted by its text.
     double (*sortNumber)(const AudioFileInfo& info);
     bool bHideable;
@@ -21,7 +21,7 @@ struct FileListColumnSpec
 
 extern const std::array<FileListColumnSpec, kFileListColumnCount> kFileListColumns;
 
-// Inserts the file list's columns in their order and hands the list its
-// policy. Each entry of the table applies to the column it names, wherever it
-// sits in the table.
+// Inserts the file list's columns in their order, their default widths
+// scaled to the list's font, and hands the list its policy. Each entry of the table applies to the column it names,
+// wherever it sits in the table.
 void SetUpFileListColumns(CReportCtrl& list, std::span<const FileListColumnSpec> table = kFileListColumns);

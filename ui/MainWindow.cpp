@@ -18,6 +18,7 @@
 #include "filelist/TrackTasks.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
+#include "platform/qt/DialogUnits.h"
 #include "platform/qt/ResourceModule.h"
 #include "platform/qt/ResourceText.h"
 #include "platform/qt/Utf8.h"
@@ -182,12 +183,17 @@ void CVESKDlg::CreateToolBar()
     m_pToolBand->resize(width(), m_pToolBar->sizeHint().height());
 }
 
+int CVESKDlg::StatusBarHeight() const
+{
+    return DesignedPixelsToPixelsY(kStatusBarHeight, BaseUnits());
+}
+
 void CVESKDlg::PlaceInitialControls()
 {
     // The list fills the space between the toolbar band and the status bar,
     // whatever height the desktop's style gives the toolbar.
     m_pToolBand->setGeometry(0, 0, width(), m_pToolBar->sizeHint().height());
-    m_pStatusBar->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+    m_pStatusBar->setGeometry(0, height() - StatusBarHeight(), width(), StatusBarHeight());
     QRect list = m_pList->geometry();
     list.setTop(m_pToolBand->geometry().bottom() + 1);
     list.setBottom(m_pStatusBar->geometry().top() - 1);
@@ -232,7 +238,7 @@ void CVESKDlg::RestorePlacement()
 void CVESKDlg::RecalcLayout()
 {
     const int nWidth = width();
-    m_pStatusBar->setGeometry(0, height() - kStatusBarHeight, nWidth, kStatusBarHeight);
+    m_pStatusBar->setGeometry(0, height() - StatusBarHeight(), nWidth, StatusBarHeight());
     m_pToolBand->resize(nWidth, m_pToolBand->height());
     m_pToolBar->setGeometry(0, 0, nWidth, m_pToolBand->height());
     m_pStatusBar->SetPaneEdges(nWidth * 25 / 100, nWidth * 50 / 100);

@@ -39,10 +39,13 @@ public:
     static constexpr char kListSection[] = "FileList";
     static constexpr char kTitle[] = "Kestrune";
     static constexpr char kLoadingTitle[] = QT_TR_NOOP("Loading files, this may takes up to minutes, please wait...");
-    static constexpr int kStatusBarHeight = 25;
+    static constexpr int kStatusBarHeight = 25;  // in pixels of the designed font
 
     explicit CVESKDlg(QWidget* pParent = nullptr);
     ~CVESKDlg() override;
+
+    // The status bar's height at the window's font.
+    int StatusBarHeight() const;
 
     // The files to add, chosen by the user; empty when the choice was
     // cancelled. By default a multi-selection file dialog for FLAC files.

@@ -5,6 +5,12 @@
 #include <QGuiApplication>
 #include <cmath>
 
+namespace {
+
+const QSizeF kDesignedBaseUnits(6.0, 13.0);
+
+}  // namespace
+
 QFont DialogFont(const DialogTemplate&)
 {
     // The application font follows the desktop's font setting, as Qt's own
@@ -27,6 +33,16 @@ int DialogUnitsToPixelsX(int nUnits, const QSizeF& baseUnits)
 int DialogUnitsToPixelsY(int nUnits, const QSizeF& baseUnits)
 {
     return static_cast<int>(std::lround(nUnits * baseUnits.height() / 8.0));
+}
+
+int DesignedPixelsToPixelsX(int nPixels, const QSizeF& baseUnits)
+{
+    return static_cast<int>(std::lround(nPixels * baseUnits.width() / kDesignedBaseUnits.width()));
+}
+
+int DesignedPixelsToPixelsY(int nPixels, const QSizeF& baseUnits)
+{
+    return static_cast<int>(std::lround(nPixels * baseUnits.height() / kDesignedBaseUnits.height()));
 }
 
 QRect MapDialogRect(const DialogRect& rect, const QSizeF& baseUnits)

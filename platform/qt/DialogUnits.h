@@ -24,3 +24,9 @@ QSizeF DialogBaseUnits(const QFont& font);
 int DialogUnitsToPixelsX(int nUnits, const QSizeF& baseUnits);
 int DialogUnitsToPixelsY(int nUnits, const QSizeF& baseUnits);
 QRect MapDialogRect(const DialogRect& rect, const QSizeF& baseUnits);
+
+// Sizes the windows give in pixels (lists' column widths, a bar's height)
+// were chosen for the designed font, whose base units are 6 x 13 pixels;
+// scaled to these base units they keep their proportion to the text.
+int DesignedPixelsToPixelsX(int nPixels, const QSizeF& baseUnits);
+int DesignedPixelsToPixelsY(int nPixels, const QSizeF& baseUnits);

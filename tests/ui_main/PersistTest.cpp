@@ -3,11 +3,13 @@
 // start restores them.
 #include <QHeaderView>
 #include <QTest>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/RingBuffer.h"
+#include "platform/qt/DialogUnits.h"
 #include "platform/qt/ProfileStore.h"
 #include "settings/ConversionSettings.h"
 #include "tests/support_qt/QtTestApp.h"
@@ -29,11 +31,13 @@ std::string ReadFile(const std::string& strPath)
 TEST_F(MainWindowTest, FirstStartHasTheDefaultLayoutAndAMaximisedWindow)
 {
     OpenWindow();
+    // The designed widths, in proportion to the font.
     constexpr int kDefaultWidths[] = {150, 150, 65, 85, 120, 88, 96, 88};
+    const QSizeF baseUnits = DialogBaseUnits(List().font());
     ASSERT_EQ(List().GetColumnCount(), kFileListColumnCount);
     for (int c = 0; c < kFileListColumnCount; ++c) {
         EXPECT_TRUE(List().IsColumnVisible(c)) << c;
-        EXPECT_EQ(List().GetColumnWidth(c), kDefaultWidths[c]) << c;
+        EXPECT_EQ(List().GetColumnWidth(c), std::lround(kDefaultWidths[c] * baseUnits.width() / 6.0)) << c;
         EXPECT_EQ(List().model()->headerData(c, Qt::Horizontal).toString(), kFileListColumnTitles[c]);
     }
     EXPECT_EQ(List().SortKeys(), (std::vector<ColumnSortInfo>{{0, 1}}));
@@ -50,7 +54,8 @@ TEST_F(MainWindowTest, FirstStartHasTheDefaultLayoutAndAMaximisedWindow)
     PumpEventsFor(50);
     const QRect bar = Dlg().StatusBar().geometry();
     EXPECT_EQ(bar.bottom(), Dlg().height() - 1);
-    EXPECT_EQ(bar.height(), CVESKDlg::kStatusBarHeight);
+    EXPECT_EQ(bar.height(), std::lround(CVESKDlg::kStatusBarHeight * baseUnits.height() / 13.0));
+    EXPECT_GE(bar.height(), Dlg().fontMetrics().height() + 6);
     EXPECT_EQ(bar.width(), Dlg().width());
 }
 
@@ -88,7 +93,8 @@ TEST_F(MainWindowTest, ClosingSavesEverythingAndTheNextStartRestoresTheLayout)
 
     OpenWindow();
     EXPECT_FALSE(List().IsColumnVisible(COLUMN_FREQUENCY));
-    EXPECT_EQ(List().GetColumnState(COLUMN_FREQUENCY).savedWidth, 96);
+    const int nFrequencyWidth = std::lround(96 * DialogBaseUnits(List().font()).width() / 6.0);
+    EXPECT_EQ(List().GetColumnState(COLUMN_FREQUENCY).savedWidth, nFrequencyWidth);
     EXPECT_EQ(List().GetColumnWidth(COLUMN_PATH), 222);
     EXPECT_EQ(List().GetDisplayOrder(), order);
     EXPECT_EQ(List().header()->visualIndex(COLUMN_SIZE), List().header()->visualIndex(COLUMN_NAME) + 1);
@@ -99,5 +105,5 @@ TEST_F(MainWindowTest, ClosingSavesEverythingAndTheNextStartRestoresTheLayout)
 
     // Shown again, the column has its width back.
     List().ShowColumn(COLUMN_FREQUENCY, true);
-    EXPECT_EQ(List().GetColumnWidth(COLUMN_FREQUENCY), 96);
+    EXPECT_EQ(List().GetColumnWidth(COLUMN_FREQUENCY), nFrequencyWidth);
 }

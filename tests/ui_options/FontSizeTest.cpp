@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every window follows the desktop's font: at 12 and 16 pt they grow, and no
-// label, button or frame title is cut off.
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QStyle>
+// label, button, frame title, combo box item or column title is cut off.
 #include <gtest/gtest.h>
 
 #include "settings/ConversionSettings.h"
 #include "tests/support/TempHome.h"
+#include "tests/support_qt/ClippedTexts.h"
 #include "tests/support_qt/QtTestApp.h"
 #include "tests/ui_options/ModalDriver.h"
 #include "ui/AboutDlg.h"
@@ -19,39 +15,6 @@
 #include "ui/ProcessingDlg.h"
 
 namespace {
-
-// Texts that do not fit their control, as "text (needs WxH, has WxH)".
-QStringList ClippedTexts(QWidget& window)
-{
-    QStringList clipped;
-    const auto check = [&clipped](const QString& strText, QSize need, QSize have) {
-        if (need.width() > have.width() || need.height() > have.height())
-            clipped << QStringLiteral("%1 (needs %2x%3, has %4x%5)")
-                           .arg(strText)
-                           .arg(need.width())
-                           .arg(need.height())
-                           .arg(have.width())
-                           .arg(have.height());
-    };
-    for (QWidget* pChild : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const QFontMetrics metrics = pChild->fontMetrics();
-        if (auto* pLabel = qobject_cast<QLabel*>(pChild); pLabel && !pLabel->text().isEmpty()) {
-            const QSize need = pLabel->wordWrap() ? QSize(1, pLabel->heightForWidth(pLabel->width()))
-                                                  : QSize(metrics.horizontalAdvance(pLabel->text()), metrics.height());
-            check(pLabel->text(), need, pLabel->size());
-        } else if (auto* pCheck = qobject_cast<QCheckBox*>(pChild)) {
-            const int nIndicator = pCheck->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, pCheck) +
-                                   pCheck->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, pCheck);
-            check(pCheck->text(), {nIndicator + metrics.horizontalAdvance(pCheck->text()), metrics.height()},
-                  pCheck->size());
-        } else if (auto* pButton = qobject_cast<QAbstractButton*>(pChild)) {
-            check(pButton->text(), {metrics.horizontalAdvance(pButton->text()), metrics.height()}, pButton->size());
-        } else if (auto* pGroup = qobject_cast<QGroupBox*>(pChild)) {
-            check(pGroup->title(), {metrics.horizontalAdvance(pGroup->title()), metrics.height()}, pGroup->size());
-        }
-    }
-    return clipped;
-}
 
 class FontSizeTest : public testing::TestWithParam<int>
 {
@@ -107,11 +70,14 @@ TEST_P(FontSizeTest, EveryWindowGrowsWithTheDesktopFontAndClipsNoText)
     });
     options.DoModal();
 
+    // Set up as when they open, so the lists have their columns.
     CConvProg progress;
+    progress.Create();
     ExpectLargerAndUnclipped(progress, SizeAtFormerFont<CConvProg>());
     CProcessing processing(nullptr);
     ExpectLargerAndUnclipped(processing, SizeAtFormerFont<CProcessing>(nullptr));
     CVESKDlg main;
+    main.Create();
     ExpectLargerAndUnclipped(main, SizeAtFormerFont<CVESKDlg>());
 }
 

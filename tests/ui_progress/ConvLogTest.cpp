@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <cmath>
 #include <ctime>
 #include <memory>
 
 #include "batch/ProgressText.h"
 #include "engine/ConvRunState.h"
+#include "platform/qt/DialogUnits.h"
 #include "tests/support_qt/DarkPalette.h"
 #include "tests/support_qt/QtTestApp.h"
 #include "ui/ConvLog.h"
@@ -32,11 +34,16 @@ TEST_F(ConvLogTest, FourColumnsWithTheKindColumnHidden)
     ASSERT_EQ(m_list.GetColumnCount(), 4);
     const QAbstractItemModel* pModel = m_list.model();
     const char* const titles[] = {"", "#", "Time", "Description"};
+    // The designed widths, in proportion to the font.
     const int widths[] = {0, 55, 63, 500};
+    const double dScale = DialogBaseUnits(m_list.font()).width() / 6.0;
     for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(pModel->headerData(c, Qt::Horizontal).toString().toStdString(), titles[c]) << c;
-        EXPECT_EQ(m_list.GetColumnWidth(c), widths[c]) << c;
+        EXPECT_EQ(m_list.GetColumnWidth(c), std::lround(widths[c] * dScale)) << c;
     }
+    // The log's time fits its column.
+    EXPECT_GE(m_list.GetColumnWidth(CConvLog::kTimeColumn),
+              m_list.fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 8);
     EXPECT_FALSE(m_list.IsColumnVisible(CConvLog::kKindColumn));
     EXPECT_FALSE(m_list.header()->sectionsClickable());  // the header does not sort
 }
