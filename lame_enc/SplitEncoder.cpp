@@ -106,8 +106,14 @@ bool CSplitEncoder::OpenNextBlock(uint8_t* pOutput, uint32_t& nWritten)
         Queue(current);
     const uint64_t nNext = m_nBlock + 1;
     Slot& next = SlotOf(nNext);
-    // The slot still holds the oldest block not yet written out.
-    if (next.state != SlotState::kFree && !Emit(next, pOutput, nWritten))
+    // The slot still holds the oldest block not yet written out; a worker
+    // may be changing its state right now.
+    bool bOccupied = false;
+    {
+        std::lock_guard lock(m_mutex);
+        bOccupied = next.state != SlotState::kFree;
+    }
+    if (bOccupied && !Emit(next, pOutput, nWritten))
         return false;
     // The next block starts with the end of this one: its warm-up and this
     // one's tail.
