@@ -2,40 +2,14 @@
 // The batch's desktop notification and dock progress, on a private session
 // bus of the test's own with a small notification service on it.
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QProcess>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "tests/support_qt/QtTestApp.h"
+#include "tests/ui_progress/PrivateSessionBus.h"
 #include "ui/BatchNotifier.h"
 
 namespace {
-
-// Records what reaches the bus: notifications asked for, launcher updates sent.
-class CFakeDesktop : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    struct Notification
-    {
-        QString strApp, strIcon, strSummary, strBody;
-        QVariantMap hints;
-    };
-    std::vector<Notification> m_notifications;
-    std::vector<std::pair<QString, QVariantMap>> m_updates;
-
-public slots:
-    uint Notify(const QString& strApp, uint, const QString& strIcon, const QString& strSummary, const QString& strBody,
-                const QStringList&, const QVariantMap& hints, int)
-    {
-        m_notifications.push_back({strApp, strIcon, strSummary, strBody, hints});
-        return uint(m_notifications.size());
-    }
-    void Update(const QString& strUri, const QVariantMap& properties) { m_updates.emplace_back(strUri, properties); }
-};
 
 class BatchNotifierTest : public testing::Test
 {
@@ -43,84 +17,52 @@ protected:
     void SetUp() override
     {
         TestApplication();
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!m_daemon.waitForStarted(5000))
+        m_pBus = std::make_unique<CPrivateSessionBus>();
+        if (!m_pBus->IsRunning())
             GTEST_SKIP() << "dbus-daemon cannot be started";
-        ASSERT_TRUE(m_daemon.waitForReadyRead(5000));
-        const QString strAddress = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        m_service = QDBusConnection::connectToBus(strAddress, QStringLiteral("kestrune-test-service"));
-        m_client = QDBusConnection::connectToBus(strAddress, QStringLiteral("kestrune-test-client"));
-        ASSERT_TRUE(m_service.isConnected() && m_client.isConnected());
-        ASSERT_TRUE(m_service.registerService(QStringLiteral("org.freedesktop.Notifications")));
-        ASSERT_TRUE(m_service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &m_desktop,
-                                             QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(m_service.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                                      QStringLiteral("Update"), &m_desktop, SLOT(Update(QString, QVariantMap))));
     }
 
-    void TearDown() override
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("kestrune-test-service"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("kestrune-test-client"));
-        m_daemon.kill();
-        m_daemon.waitForFinished(5000);
-    }
+    void Flush() { m_pBus->Flush(); }
+    QDBusConnection& Client() { return m_pBus->Client(); }
+    CFakeDesktop& Desktop() { return m_pBus->m_desktop; }
 
-    // A round trip on the client's connection: everything it sent before has
-    // been delivered once the answer is back.
-    void Flush()
-    {
-        m_client.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                     QStringLiteral("/org/freedesktop/DBus"),
-                                                     QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
-        PumpEventsFor(50);
-        m_service.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                      QStringLiteral("/org/freedesktop/DBus"),
-                                                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
-        PumpEventsFor(50);
-    }
-
-    QProcess m_daemon;
-    QDBusConnection m_service{QString()};
-    QDBusConnection m_client{QString()};
-    CFakeDesktop m_desktop;
+    std::unique_ptr<CPrivateSessionBus> m_pBus;
 };
 
 TEST_F(BatchNotifierTest, ProgressReachesTheDockEntryOncePerPercentAndEndsHidden)
 {
     {
-        CBatchNotifier notifier(m_client);
+        CBatchNotifier notifier(Client());
         for (const float fPercent : {0.0f, 0.4f, 12.3f, 12.9f, 57.0f, 100.0f})
             notifier.Progress(fPercent);
         notifier.BatchEnded(CBatchNotifier::ConvertedSummary(3, 12.0), QString(), true);
         notifier.Progress(80.0f);  // after the end: nothing
     }
     Flush();
-    ASSERT_TRUE(PumpEventsUntil([&] { return m_desktop.m_updates.size() >= 5; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return Desktop().m_updates.size() >= 5; }));
     Flush();
     std::vector<double> progress;
-    for (const auto& [strUri, properties] : m_desktop.m_updates) {
+    for (const auto& [strUri, properties] : Desktop().m_updates) {
         EXPECT_EQ(strUri, "application://org.kestrune.Kestrune.desktop");
         progress.push_back(properties.value("progress").toDouble());
     }
     EXPECT_EQ(progress, (std::vector<double>{0.0, 0.12, 0.57, 1.0, 1.0}));
-    EXPECT_TRUE(m_desktop.m_updates[3].second.value("progress-visible").toBool());
-    EXPECT_FALSE(m_desktop.m_updates.back().second.value("progress-visible").toBool());
+    EXPECT_TRUE(Desktop().m_updates[3].second.value("progress-visible").toBool());
+    EXPECT_FALSE(Desktop().m_updates.back().second.value("progress-visible").toBool());
     // The window was active: no notification.
-    EXPECT_TRUE(m_desktop.m_notifications.empty());
+    EXPECT_TRUE(Desktop().m_notifications.empty());
 }
 
 TEST_F(BatchNotifierTest, OneNotificationWhenTheWindowIsNotActive)
 {
-    CBatchNotifier notifier(m_client);
+    CBatchNotifier notifier(Client());
     notifier.Progress(50.0f);
     notifier.BatchEnded(QStringLiteral("Conversion failed"), QStringLiteral("Error opening a.flac"), false);
     notifier.BatchEnded(QStringLiteral("Conversion failed"), QStringLiteral("Converting status: ERROR."), false);
-    ASSERT_TRUE(PumpEventsUntil([&] { return !m_desktop.m_notifications.empty(); }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !Desktop().m_notifications.empty(); }));
     Flush();
-    ASSERT_EQ(m_desktop.m_notifications.size(), 1u);
-    const CFakeDesktop::Notification& shown = m_desktop.m_notifications[0];
+    ASSERT_EQ(Desktop().m_notifications.size(), 1u);
+    const CFakeDesktop::Notification& shown = Desktop().m_notifications[0];
     EXPECT_EQ(shown.strApp, "Kestrune");
     EXPECT_EQ(shown.strIcon, "kestrune");
     EXPECT_EQ(shown.strSummary, "Conversion failed");
@@ -141,16 +83,16 @@ TEST_F(BatchNotifierTest, WithoutABusOrAServiceNothingHappensAndNothingIsSaid)
         noBus.BatchEnded(QStringLiteral("done"), QString(), false);
     }
     // A bus without a notification service: the call fails unseen.
-    ASSERT_TRUE(m_service.unregisterService(QStringLiteral("org.freedesktop.Notifications")));
+    ASSERT_TRUE(m_pBus->Service().unregisterService(QStringLiteral("org.freedesktop.Notifications")));
     {
-        CBatchNotifier noService(m_client);
+        CBatchNotifier noService(Client());
         noService.BatchEnded(QStringLiteral("done"), QString(), false);
         Flush();
     }
     qInstallMessageHandler(previous);
     QDBusConnection::disconnectFromBus(QStringLiteral("kestrune-test-nobus"));
     EXPECT_TRUE(s_messages.isEmpty()) << s_messages.join('\n').toStdString();
-    EXPECT_TRUE(m_desktop.m_notifications.empty());
+    EXPECT_TRUE(Desktop().m_notifications.empty());
 }
 
 TEST(BatchNotifierText, ConvertedSummary)
@@ -161,5 +103,3 @@ TEST(BatchNotifierText, ConvertedSummary)
 }
 
 }  // namespace
-
-#include "BatchNotifierTest.moc"
