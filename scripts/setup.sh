@@ -23,7 +23,7 @@ PACKAGES=(
   xvfb xauth openbox
   # the Debian package and its checks
   dpkg-dev appstream lintian groff man-db bash-completion zsh fish librsvg2-bin desktop-file-utils
-  # loudness and cue-sheet text encodings
+  # cue-sheet text encodings; libebur128 is the tests' loudness reference
   libebur128-dev libuchardet-dev
   # translations (lupdate, lrelease) and Qt's own translated texts
   qt6-l10n-tools qt6-translations-l10n
