@@ -95,7 +95,9 @@ void JoinValuesWithSlash(const ID3v2::FrameList& frames)
 {
     for (ID3v2::Frame* pFrame : frames) {
         auto* pText = dynamic_cast<ID3v2::TextIdentificationFrame*>(pFrame);
-        if (!pText)
+        // The people lists hold role/name pairs, which TagLib turns into
+        // v2.3's IPLS frame itself; joined, they would be lost.
+        if (!pText || pFrame->frameID() == "TIPL" || pFrame->frameID() == "TMCL")
             continue;
         // A user text frame's first field is its description, which stays.
         auto* pUserText = dynamic_cast<ID3v2::UserTextIdentificationFrame*>(pText);

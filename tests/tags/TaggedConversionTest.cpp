@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "batch/BatchRunner.h"
@@ -40,6 +41,33 @@ protected:
 };
 
 // A field of the tag, or "<missing>".
+// The involved people of an ID3v2.3 tag (its IPLS frame), read from the
+// file's bytes: role and name pairs, the NULs between them shown as "|".
+std::string PeopleList(const std::string& strMp3)
+{
+    std::ifstream file(strMp3, std::ios::binary);
+    const std::string strBytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (strBytes.size() < 10 || strBytes.compare(0, 3, "ID3") != 0 || strBytes[3] != 3)
+        return "<no v2.3 tag>";
+    const auto Byte = [&strBytes](size_t nAt) {
+        return static_cast<size_t>(static_cast<unsigned char>(strBytes[nAt]));
+    };
+    const size_t nTagEnd = 10 + ((Byte(6) << 21) | (Byte(7) << 14) | (Byte(8) << 7) | Byte(9));
+    for (size_t nAt = 10; nAt + 10 <= nTagEnd && strBytes[nAt] != '\0';) {
+        const size_t nSize = (Byte(nAt + 4) << 24) | (Byte(nAt + 5) << 16) | (Byte(nAt + 6) << 8) | Byte(nAt + 7);
+        if (strBytes.compare(nAt, 4, "IPLS") == 0) {
+            // After the text encoding byte; the list ends with a NUL.
+            std::string strList = strBytes.substr(nAt + 11, nSize - 1);
+            while (!strList.empty() && strList.back() == '\0')
+                strList.pop_back();
+            std::replace(strList.begin(), strList.end(), '\0', '|');
+            return strList;
+        }
+        nAt += 10 + nSize;
+    }
+    return "<no IPLS frame>";
+}
+
 std::string Field(const std::map<std::string, std::string>& fields, const std::string& strName)
 {
     const auto it = fields.find(strName);
@@ -78,6 +106,8 @@ const FlacMetadataFixture kAlbumTrack{
         "DATE=2019-05-17",
         "GENRE=Jazz",
         "COMPOSER=Someone",
+        "PRODUCER=Prod Name",
+        "ARRANGER=Arr Name",
         "COMMENT=Recorded live",
         "MOOD=Calm",
         "OWN FIELD=own value",
@@ -192,6 +222,7 @@ TEST_F(TaggedConversionTest, TagsAndPicturesReachTheMp3AsOneId3v23Tag)
     for (const auto& [strId, strText] : kTexts)
         EXPECT_EQ(tag.texts.count(strId) ? tag.texts.at(strId) : "<missing>", strText) << strId;
     EXPECT_EQ(tag.comments, std::vector<std::string>{"Recorded live"});
+    EXPECT_EQ(PeopleList(strMp3), "ARRANGER|Arr Name|PRODUCER|Prod Name");
     // Fields without a v2.3 frame of their own, no separate totals, and the
     // loudness measured here rather than the source's.
     const std::vector<std::string> loudness = LinesStartingWith("Loudness ");
@@ -298,6 +329,7 @@ TEST_F(TaggedConversionTest, TracksOfOneFolderAndAlbumGetTheAlbumsValues)
         // The album's values join the copied tag, which keeps everything else.
         EXPECT_EQ(Field(tag.texts, "TALB"), i < 3 ? "Loud and quiet" : "Alone");
         EXPECT_EQ(Field(tag.texts, "TYER"), "2019");
+        EXPECT_EQ(PeopleList(mp3s[i]), "ARRANGER|Arr Name|PRODUCER|Prod Name");
         EXPECT_EQ(tag.pictures.size(), 2u);
         ExpectWholeAudio(mp3s[i]);
         if (i == 3) {
