@@ -834,16 +834,16 @@ TEST_F(KestruneBatchTest, SoundChoicesReachTheMp3)
         const char* pszIni;
         std::vector<std::string> options;
         const char* pszTag;
-        int nTagQuality;  // -1: not checked
+        int nTagQuality;  // 100 - 10 x VBR level (4 under CBR) - quality; VBR quality is at most 7
         int nKbps;        // every frame's bitrate; 0: variable
         Filter filter;
     } kCases[] = {
         {"", {}, "Info", 51, 128, kSpeechBand},
         {"", {"--filter", "none"}, "Info", 51, 128, kWholeBand},
         {"", {"--quality", "2", "-b", "192"}, "Info", 58, 192, kSpeechBand},
-        {"", {"--vbr", "2", "--filter=none"}, "Xing", -1, 0, kWholeBand},
+        {"", {"--vbr", "2", "--filter=none"}, "Xing", 73, 0, kWholeBand},
         {"[MP3]\nQuality=2\nFilter=0\n", {}, "Info", 58, 128, kWholeBand},
-        {"[MP3]\nVBR=2\n", {}, "Xing", -1, 0, kSpeechBand},
+        {"[MP3]\nVBR=2\n", {}, "Xing", 73, 0, kSpeechBand},
         // -b asks for a constant bitrate; the options beat the file.
         {"[MP3]\nVBR=2\nQuality=2\nFilter=0\n",
          {"-b", "160", "--quality", "9", "--filter", "speech"},
@@ -863,9 +863,7 @@ TEST_F(KestruneBatchTest, SoundChoicesReachTheMp3)
 
         const Mp3Facts facts = InspectMp3(strMp3);
         EXPECT_EQ(facts.tagId, c.pszTag);
-        if (c.nTagQuality >= 0) {
-            EXPECT_EQ(facts.tagQuality, c.nTagQuality);
-        }
+        EXPECT_EQ(facts.tagQuality, c.nTagQuality);
         ASSERT_FALSE(facts.frameBitrates.empty());
         if (c.nKbps != 0) {
             EXPECT_EQ(std::set<int>(facts.frameBitrates.begin(), facts.frameBitrates.end()), std::set<int>{c.nKbps});

@@ -122,10 +122,10 @@ TEST_F(MainWindowTest, ConversionsFollowTheSoundChoicesOfConfigIni)
     {
         const char* pszIni;
         const char* pszTag;
-        int nTagQuality;  // -1: not checked
+        int nTagQuality;  // 100 - 10 x VBR level (4 under CBR) - quality; VBR quality is at most 7
     } kCases[] = {
         {"[MP3]\nQuality=2\nFilter=0\n", "Info", 58},
-        {"[MP3]\nVBR=2\n", "Xing", -1},
+        {"[MP3]\nVBR=2\n", "Xing", 73},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.pszIni);
@@ -143,9 +143,7 @@ TEST_F(MainWindowTest, ConversionsFollowTheSoundChoicesOfConfigIni)
         const Mp3Facts facts = InspectMp3(strMp3);
         ASSERT_TRUE(facts.opened);
         EXPECT_EQ(facts.tagId, c.pszTag);
-        if (c.nTagQuality >= 0) {
-            EXPECT_EQ(facts.tagQuality, c.nTagQuality);
-        }
+        EXPECT_EQ(facts.tagQuality, c.nTagQuality);
         CloseWindow();
     }
 }
