@@ -2,9 +2,7 @@
 // The main window's commands on list entries: open, properties, remove,
 // select all and rename.
 #include <QApplication>
-#include <QDesktopServices>
 #include <QScopedValueRollback>
-#include <QUrl>
 #include <utility>
 
 #include "platform/FileSystem.h"
@@ -66,12 +64,7 @@ void CVESKDlg::OnFileOpen()
     const FileListEntry* pEntry = EntryAt(nRow);
     const std::string strPath = pEntry->FullPath();
     if (PathExists(strPath)) {
-        // The opener reports only that it started, not whether anything will
-        // open the file, so the desktop's associations are asked first.
-        const QString strFile = QString::fromStdString(strPath);
-        if (!HasApplicationToOpen(strFile) || !QDesktopServices::openUrl(QUrl::fromLocalFile(strFile)))
-            ShowMessageBox(tr("There is no application associated with the given file name extension.").toStdString(),
-                           kMessageBoxCaption, MB_OK | MB_ICONWARNING);
+        OpenWithDesktopApplication(QString::fromStdString(strPath));
         return;
     }
     // Asked only when Yes can remove the entry.
@@ -137,7 +130,7 @@ void CVESKDlg::OnReportEdited(int nRow, int nColumn)
     if (pEntry && m_files.Rename(pEntry, m_pList->GetItemText(nRow, COLUMN_NAME).toStdString(), &strReason))
         return;
     const QString strOldName = m_pList->m_strPreEditText;
-    // The described text, then which file and why on a line of their own.
+    // The program's own message, then which file and why on a line of their own.
     const std::string strOldPath = pEntry ? pEntry->FullPath() : strOldName.toStdString();
     ShowMessageBox(tr("Fail to Rename File!").toStdString() +
                        StringFormat("\n%s: %s.", strOldPath.c_str(), strReason.c_str()),

@@ -226,7 +226,7 @@ TEST_F(SettingsTest, CopyTagsIsOnUnlessTheFileSaysZero)
 }
 
 // The sound choices and the two switches: a missing, out-of-range or
-// unreadable value reads as the default, which is the described sound.
+// unreadable value reads as the default: speech processing at quality 9.
 TEST_F(SettingsTest, SoundChoicesOutsideTheirRangeReadAsTheDefault)
 {
     const struct

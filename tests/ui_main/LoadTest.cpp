@@ -70,7 +70,7 @@ TEST_F(MainWindowTest, LoadFillsRowsTotalsAndPanesAndSortsByName)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].strText, "Invalid Flac File: " + strText + "!");
     EXPECT_EQ(boxes[0].nType, unsigned(MB_OK | MB_ICONERROR));
-    // The described text, and the file it is about on a line of its own.
+    // The program's own message, and the file it is about on a line of its own.
     EXPECT_EQ(boxes[1].strText, "Bitdepth 12 is not supposed to be supported!\n" + strTwelve);
 
     // Every file counts with its size; only the valid ones with a duration.
