@@ -142,7 +142,7 @@ std::string ProbeAudioFile(const std::string& strFullPath, AudioFileInfo& info, 
     row.invalidReason.clear();
     if (!CanOpenForReading(strFullPath)) {
         info.invalid = 1;
-        row.invalidReason = "it cannot be opened for reading as a regular file";
+        row.invalidReason = CoreText("Kestrune::FileList", "it cannot be opened for reading as a regular file");
     } else {
         strMessage = ReadStreamInfo(strFullPath, info, row.invalidReason);
     }

@@ -80,10 +80,6 @@
         <translation>Konvertierung abgebrochen</translation>
     </message>
     <message>
-        <source>There is no application associated with the given file name extension.</source>
-        <translation>Der Dateiendung ist keine Anwendung zugeordnet.</translation>
-    </message>
-    <message>
         <source>Conversion log</source>
         <translation>Konvertierungsprotokoll</translation>
     </message>
@@ -344,10 +340,6 @@ keine Anwendung zugeordnet.</translation>
 <context>
     <name>CVESKDlg</name>
     <message>
-        <source>There is no application associated with the given file name extension.</source>
-        <translation>Der Dateiendung ist keine Anwendung zugeordnet.</translation>
-    </message>
-    <message>
         <source>File NOT Found!  Remove It from the List?</source>
         <translation>Datei NICHT gefunden!  Aus der Liste entfernen?</translation>
     </message>
@@ -386,6 +378,13 @@ keine Anwendung zugeordnet.</translation>
     <message>
         <source>Files</source>
         <translation>Dateien</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopApplications</name>
+    <message>
+        <source>There is no application associated with the given file name extension.</source>
+        <translation>Der Dateiendung ist keine Anwendung zugeordnet.</translation>
     </message>
 </context>
 <context>
@@ -565,6 +564,10 @@ keine Anwendung zugeordnet.</translation>
     <message>
         <source>its stream information gives no sample count, so its length is unknown</source>
         <translation>ihre Stream-Informationen nennen keine Sample-Anzahl, ihre Länge ist daher unbekannt</translation>
+    </message>
+    <message>
+        <source>it cannot be opened for reading as a regular file</source>
+        <translation>sie lässt sich nicht als reguläre Datei zum Lesen öffnen</translation>
     </message>
 </context>
 <context>

@@ -81,10 +81,6 @@
         <translation>Преобразование прервано</translation>
     </message>
     <message>
-        <source>There is no application associated with the given file name extension.</source>
-        <translation>С этим расширением файла не сопоставлено ни одно приложение.</translation>
-    </message>
-    <message>
         <source>Conversion log</source>
         <translation>Журнал преобразования</translation>
     </message>
@@ -345,10 +341,6 @@ with the given filename extension.</source>
 <context>
     <name>CVESKDlg</name>
     <message>
-        <source>There is no application associated with the given file name extension.</source>
-        <translation>С этим расширением файла не сопоставлено ни одно приложение.</translation>
-    </message>
-    <message>
         <source>File NOT Found!  Remove It from the List?</source>
         <translation>Файл НЕ найден!  Удалить его из списка?</translation>
     </message>
@@ -387,6 +379,13 @@ with the given filename extension.</source>
     <message>
         <source>Files</source>
         <translation>Файлы</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopApplications</name>
+    <message>
+        <source>There is no application associated with the given file name extension.</source>
+        <translation>С этим расширением файла не сопоставлено ни одно приложение.</translation>
     </message>
 </context>
 <context>
@@ -566,6 +565,10 @@ with the given filename extension.</source>
     <message>
         <source>its stream information gives no sample count, so its length is unknown</source>
         <translation>в сведениях о потоке нет числа отсчётов, поэтому длительность неизвестна</translation>
+    </message>
+    <message>
+        <source>it cannot be opened for reading as a regular file</source>
+        <translation>его нельзя открыть для чтения как обычный файл</translation>
     </message>
 </context>
 <context>

@@ -2,10 +2,8 @@
 #include "ui/ConvProg.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QHeaderView>
 #include <QProgressBar>
-#include <QUrl>
 #include <exception>
 #include <stdexcept>
 
@@ -24,13 +22,7 @@ namespace {
 
 void OpenInFileBrowser(const std::string& strFolder)
 {
-    // The opener only reports that it started: the desktop's associations
-    // tell whether anything will show the folder.
-    const QString strPath = QString::fromStdString(strFolder);
-    if (!HasApplicationToOpen(strPath) || !QDesktopServices::openUrl(QUrl::fromLocalFile(strPath)))
-        ShowMessageBox(
-            CConvProg::tr("There is no application associated with the given file name extension.").toStdString(),
-            kMessageBoxCaption, MB_OK | MB_ICONWARNING);
+    OpenWithDesktopApplication(QString::fromStdString(strFolder));
 }
 
 CConvProg::FolderOpener& FolderOpenerSlot()

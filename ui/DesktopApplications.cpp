@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/DesktopApplications.h"
 
+#include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,8 +12,10 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QUrl>
 #include <cstddef>
 
+#include "platform/MessageBox.h"
 #include "settings/ProfileIni.h"
 
 namespace {
@@ -135,4 +139,16 @@ bool HasApplicationToOpen(const QString& strPath)
         if (!removed.contains(strId) && isUsable(strId))
             return true;
     return false;
+}
+
+void OpenWithDesktopApplication(const QString& strPath)
+{
+    // The opener only reports that it started: the desktop's associations
+    // tell whether anything will show the file.
+    if (!HasApplicationToOpen(strPath) || !QDesktopServices::openUrl(QUrl::fromLocalFile(strPath)))
+        ShowMessageBox(QCoreApplication::translate("DesktopApplications",
+                                                   "There is no application associated with the given file name "
+                                                   "extension.")
+                           .toStdString(),
+                       kMessageBoxCaption, MB_OK | MB_ICONWARNING);
 }

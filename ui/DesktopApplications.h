@@ -9,3 +9,7 @@
 // entries declare. Entries that are hidden or whose program is missing do
 // not count. The file opener itself (xdg-open) only reports that it started.
 bool HasApplicationToOpen(const QString& strPath);
+
+// Opens the file or folder with the desktop's application for it, or says
+// that there is none.
+void OpenWithDesktopApplication(const QString& strPath);

@@ -58,14 +58,16 @@ private:
     uint32_t m_dwFirst = 0;
 };
 
-}  // namespace
-
+// The probe's message with the file's path on a line of its own, unless it
+// names the file already.
 std::string ProbeMessageWithPath(const std::string& strMessage, const std::string& strPath)
 {
     if (strMessage.find(strPath) != std::string::npos)
         return strMessage;
     return strMessage + "\n" + strPath;
 }
+
+}  // namespace
 
 void LoadFilesThreadProc(const std::shared_ptr<CFileListLoadJob>& pJob, const std::shared_ptr<CMessageTarget>& pWindow)
 {

@@ -71,10 +71,8 @@ inline constexpr size_t kMaxFilesPerAppend = 64;
 inline constexpr uint32_t kMaxAppendDelayMs = 25;
 
 // The loading thread: probes each chosen file on this thread, has the window
-// show what the probe has to say about it (waiting until it is answered) and sends the finished entries to pWindow. The
-// list and its entries are only ever touched by the window's thread. Stops before the next file once the job's
-// bContinue is cleared; always ends with WM_FILELIST_LOADED. The probe's message with the file's path on a line of its
-// own, unless it names the file already.
-std::string ProbeMessageWithPath(const std::string& strMessage, const std::string& strPath);
-
+// show what the probe has to say about it (waiting until it is answered) and
+// sends the finished entries to pWindow. The list and its entries are only
+// ever touched by the window's thread. Stops before the next file once the
+// job's bContinue is cleared; always ends with WM_FILELIST_LOADED.
 void LoadFilesThreadProc(const std::shared_ptr<CFileListLoadJob>& pJob, const std::shared_ptr<CMessageTarget>& pWindow);

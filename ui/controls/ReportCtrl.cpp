@@ -229,9 +229,7 @@ bool CReportCtrl::ShowColumn(int nColumn, bool bShow)
 
     setUpdatesEnabled(false);
     const int nCount = GetColumnCount();
-    std::vector<int> order(nCount);
-    for (int v = 0; v < nCount; ++v)
-        order[v] = header()->logicalIndex(v);
+    std::vector<int> order = GetDisplayOrder();
 
     int nPlace = -1;
     if (bShow) {
