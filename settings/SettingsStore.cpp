@@ -36,7 +36,7 @@ void CreateEmptyFile(const std::string& strPath)
 // A value outside [nLow, nHigh] (a hand-edited file) reads as missing.
 int16_t GetIntInRange(const CProfileIni& ini, const char* pszKey, int nDefault, int nLow, int nHigh)
 {
-    const long nValue = ini.GetInt("MP3", pszKey, nDefault);
+    const int nValue = ini.GetInt("MP3", pszKey, nDefault);
     return static_cast<int16_t>(nValue < nLow || nValue > nHigh ? nDefault : nValue);
 }
 
@@ -110,12 +110,14 @@ int LoadSettings()
         g_settings.bitrateIndex = static_cast<int16_t>(ini.GetInt("MP3", "LameBits", 11));
         g_settings.channelMode = static_cast<int16_t>(ini.GetInt("MP3", "LameChannel", CHANNEL_AUTOMATIC));
         g_settings.frequencyIndex = static_cast<int16_t>(ini.GetInt("MP3", "Freq", 0));
-        g_settings.copyTags = ini.GetInt("MP3", "CopyTags", 1) != 0;
-        g_settings.vbrQuality = GetIntInRange(ini, "VBR", kVbrOff, kVbrOff, kVbrQualityMax);
-        g_settings.encoderQuality = GetIntInRange(ini, "Quality", 9, 0, kEncoderQualityMax);
-        g_settings.speechFilter = GetIntInRange(ini, "Filter", 1, 0, 1) != 0;
-        g_settings.splitImages = GetIntInRange(ini, "SplitImages", 0, 0, 1) != 0;
-        g_settings.replayGain = GetIntInRange(ini, "ReplayGain", 1, 0, 1) != 0;
+        // The sound choices and switches fall back to the settings' own defaults.
+        const ConversionSettings defaults;
+        g_settings.copyTags = ini.GetInt("MP3", "CopyTags", defaults.copyTags) != 0;
+        g_settings.vbrQuality = GetIntInRange(ini, "VBR", defaults.vbrQuality, kVbrOff, kVbrQualityMax);
+        g_settings.encoderQuality = GetIntInRange(ini, "Quality", defaults.encoderQuality, 0, kEncoderQualityMax);
+        g_settings.speechFilter = GetIntInRange(ini, "Filter", defaults.speechFilter, 0, 1) != 0;
+        g_settings.splitImages = GetIntInRange(ini, "SplitImages", defaults.splitImages, 0, 1) != 0;
+        g_settings.replayGain = GetIntInRange(ini, "ReplayGain", defaults.replayGain, 0, 1) != 0;
         g_settings.outputFolder = ini.GetString("OUTPUT", "DesDir", DefaultOutputFolder(), kMaxOutputFolderChars);
         return 1;
     } catch (const std::exception&) {
