@@ -146,14 +146,14 @@ enum class SheetPlace
 class CAlbumSearch
 {
 public:
-    CAlbumSearch(const std::string& strFlacPath, const std::string& strCharset, const ImageFacts& facts)
+    CAlbumSearch(const std::string& strFlacPath, const std::string& strCharset)
         : m_path(strFlacPath), m_strName(m_path.filename().string()), m_strCharset(strCharset)
     {
-        m_lookup.facts = facts;
     }
 
     AlbumLookup Run(const ImageMetadata& metadata)
     {
+        m_lookup.facts = metadata.facts;
         if (!metadata.readable)
             return m_lookup;
         const std::string strStem = Lower(m_path.stem().string());
@@ -301,9 +301,6 @@ ImageMetadata ReadImageMetadata(const std::string& strFlacPath)
 
 AlbumLookup FindAlbumTracks(const std::string& strFlacPath, const std::string& strCharset)
 {
-    if (!IsRegularFile(strFlacPath))
-        return {};
-    const ImageMetadata metadata = ReadImageMetadata(strFlacPath);
-    CAlbumSearch search(strFlacPath, strCharset, metadata.facts);
-    return search.Run(metadata);
+    CAlbumSearch search(strFlacPath, strCharset);
+    return search.Run(ReadImageMetadata(strFlacPath));
 }

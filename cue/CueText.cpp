@@ -8,7 +8,8 @@
 
 namespace {
 
-// Western European text is the most common legacy cue, and every byte maps.
+// Western European text is the most common legacy cue (five bytes, 0x81 0x8D
+// 0x8F 0x90 0x9D, have no character there and make the sheet unusable).
 const char* const kFallbackCharset = "CP1252";
 
 std::optional<std::string> Convert(const std::string& strBytes, const std::string& strFrom, std::string& strReason)
