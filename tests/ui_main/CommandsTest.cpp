@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStandardPaths>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "platform/qt/QtMessageBox.h"
 #include "resources/Resource.h"
 #include "tests/support_qt/QtTestApp.h"
+#include "tests/support_qt/TestDesktop.h"
 #include "tests/ui_main/MainWindowFixture.h"
 #include "ui/MainStatusBar.h"
 
@@ -178,37 +178,6 @@ public:
     QList<QUrl> m_urls;
 public slots:
     void Open(const QUrl& url) { m_urls << url; }
-};
-
-// Points the desktop's folders of applications and associations at folders
-// of the test, empty until it writes into them.
-class CTestDesktop
-{
-public:
-    explicit CTestDesktop(const fs::path& root) : m_root(root)
-    {
-        // File types are still told by the system's MIME database.
-        const QString strMime =
-            QStandardPaths::locate(QStandardPaths::GenericDataLocation, "mime", QStandardPaths::LocateDirectory);
-        for (const char* pszName : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
-            fs::create_directories(root / pszName / "applications");
-            ::setenv(pszName, (root / pszName).c_str(), 1);
-        }
-        if (!strMime.isEmpty())
-            fs::create_directory_symlink(strMime.toStdString(), root / "XDG_DATA_DIRS" / "mime");
-    }
-    ~CTestDesktop()
-    {
-        for (const char* pszName : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"})
-            ::unsetenv(pszName);
-    }
-    void Write(const std::string& strRelative, const std::string& strText) const
-    {
-        std::ofstream(m_root / strRelative) << strText;
-    }
-
-private:
-    fs::path m_root;
 };
 
 std::string DesktopEntry(const std::string& strMimeTypes, const std::string& strExec, const std::string& strMore = "")

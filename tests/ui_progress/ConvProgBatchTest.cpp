@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Real batches in the progress window: the engine converts FLAC sources made
 // by the tests with the encoder library next to the test program.
-#include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -17,6 +16,7 @@
 #include "settings/ConversionSettings.h"
 #include "tests/support_qt/QtTestApp.h"
 #include "tests/support_qt/ScriptedMessageBoxes.h"
+#include "tests/support_qt/TestDesktop.h"
 #include "tests/ui_progress/ProgressFixture.h"
 #include "ui/controls/ReportCtrl.h"
 
@@ -328,17 +328,8 @@ TEST_F(ConvProgBatchTest, ShortFilesEndWithTheFiguresTheLogGives)
 
 TEST_F(ConvProgBatchTest, OpenDirWithoutAnApplicationForFoldersSaysSo)
 {
-    // A desktop with no applications at all; the system's MIME database
-    // still tells what a folder is.
-    const QString strMime =
-        QStandardPaths::locate(QStandardPaths::GenericDataLocation, "mime", QStandardPaths::LocateDirectory);
-    const fs::path desktop = m_home.Path() / "desktop";
-    for (const char* pszName : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
-        fs::create_directories(desktop / pszName / "applications");
-        ::setenv(pszName, (desktop / pszName).c_str(), 1);
-    }
-    if (!strMime.isEmpty())
-        fs::create_directory_symlink(strMime.toStdString(), desktop / "XDG_DATA_DIRS" / "mime");
+    // A desktop with no applications at all.
+    const CTestDesktop desktop(m_home.Path() / "desktop");
     CConvProg::SetFolderOpener({});  // the desktop's own; the fixture puts its recorder back
 
     CScriptedMessageBoxes boxes;
@@ -346,8 +337,6 @@ TEST_F(ConvProgBatchTest, OpenDirWithoutAnApplicationForFoldersSaysSo)
     Start(dlg);
     ASSERT_TRUE(WaitFinished(dlg));
     Click(dlg, IDC_PAUSE);
-    for (const char* pszName : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"})
-        ::unsetenv(pszName);
 
     ASSERT_EQ(boxes.Asked().size(), 1u);
     EXPECT_EQ(boxes.Asked()[0].strText, "There is no application associated with the given file name extension.");
