@@ -11,8 +11,6 @@ namespace {
 // Leaves room for " (99).mp3" within the usual 255-byte name limit.
 constexpr size_t kMaxComponentBytes = 200;
 
-const char* const kTokens[] = {"artist", "albumartist", "album", "title", "track", "disc", "date", "genre", "name"};
-
 std::string FieldOf(const CueFields& fields, const char* pszKey)
 {
     const auto it = fields.find(pszKey);
@@ -37,48 +35,6 @@ std::string YearOf(const std::string& strDate)
     return {};
 }
 
-std::string TokenValue(const std::string& strToken, const CueFields& fields, const std::string& strBaseName)
-{
-    if (strToken == "artist")
-        return FieldOf(fields, "ARTIST");
-    if (strToken == "albumartist") {
-        const std::string strAlbumArtist = FieldOf(fields, "ALBUMARTIST");
-        return strAlbumArtist.empty() ? FieldOf(fields, "ARTIST") : strAlbumArtist;
-    }
-    if (strToken == "album")
-        return FieldOf(fields, "ALBUM");
-    if (strToken == "title") {
-        const std::string strTitle = FieldOf(fields, "TITLE");
-        return strTitle.empty() ? strBaseName : strTitle;
-    }
-    if (strToken == "track")
-        return NumberOf(FieldOf(fields, "TRACKNUMBER"), "%02ld");
-    if (strToken == "disc")
-        return NumberOf(FieldOf(fields, "DISCNUMBER"), "%ld");
-    if (strToken == "date")
-        return YearOf(FieldOf(fields, "DATE"));
-    if (strToken == "genre")
-        return FieldOf(fields, "GENRE");
-    return strBaseName;
-}
-
-std::string UnknownValue(const std::string& strToken)
-{
-    if (strToken == "artist" || strToken == "albumartist")
-        return "Unknown Artist";
-    if (strToken == "album")
-        return "Unknown Album";
-    if (strToken == "track")
-        return "Unknown Track";
-    if (strToken == "disc")
-        return "Unknown Disc";
-    if (strToken == "date")
-        return "Unknown Year";
-    if (strToken == "genre")
-        return "Unknown Genre";
-    return "Unknown Title";
-}
-
 bool IsRejected(unsigned char c)
 {
     return c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
@@ -86,6 +42,53 @@ bool IsRejected(unsigned char c)
 }
 
 }  // namespace
+
+struct CNamePattern::Token
+{
+    enum class Form
+    {
+        Text,
+        TwoDigits,  // "03" of "3/12"
+        Number,
+        Year,
+    };
+    const char* pszName;
+    const char* pszField;          // null: the source's base name
+    const char* pszFallbackField;  // taken when the field is empty
+    bool bBaseNameFallback;        // the base name when both are empty
+    Form form;
+    const char* pszUnknown;  // when nothing gives a value
+
+    std::string ValueFor(const CueFields& fields, const std::string& strBaseName) const
+    {
+        if (!pszField)
+            return strBaseName;
+        std::string strValue = FieldOf(fields, pszField);
+        if (strValue.empty() && pszFallbackField)
+            strValue = FieldOf(fields, pszFallbackField);
+        if (strValue.empty() && bBaseNameFallback)
+            return strBaseName;
+        switch (form) {
+        case Form::TwoDigits: return NumberOf(strValue, "%02ld");
+        case Form::Number: return NumberOf(strValue, "%ld");
+        case Form::Year: return YearOf(strValue);
+        case Form::Text: break;
+        }
+        return strValue;
+    }
+};
+
+const CNamePattern::Token CNamePattern::kTokens[] = {
+    {"artist", "ARTIST", nullptr, false, Token::Form::Text, "Unknown Artist"},
+    {"albumartist", "ALBUMARTIST", "ARTIST", false, Token::Form::Text, "Unknown Artist"},
+    {"album", "ALBUM", nullptr, false, Token::Form::Text, "Unknown Album"},
+    {"title", "TITLE", nullptr, true, Token::Form::Text, "Unknown Title"},
+    {"track", "TRACKNUMBER", nullptr, false, Token::Form::TwoDigits, "Unknown Track"},
+    {"disc", "DISCNUMBER", nullptr, false, Token::Form::Number, "Unknown Disc"},
+    {"date", "DATE", nullptr, false, Token::Form::Year, "Unknown Year"},
+    {"genre", "GENRE", nullptr, false, Token::Form::Text, "Unknown Genre"},
+    {"name", nullptr, nullptr, false, Token::Form::Text, "Unknown Title"},
+};
 
 std::string SafeNameComponent(const std::string& strValue)
 {
@@ -120,7 +123,7 @@ std::optional<CNamePattern> CNamePattern::Parse(const std::string& strPattern, s
     while (nPos < strPattern.size()) {
         const size_t nOpen = strPattern.find('{', nPos);
         if (nOpen != nPos) {
-            pattern.m_pieces.push_back({strPattern.substr(nPos, nOpen - nPos), false});
+            pattern.m_pieces.push_back({strPattern.substr(nPos, nOpen - nPos), nullptr});
             if (nOpen == std::string::npos)
                 break;
         }
@@ -130,11 +133,13 @@ std::optional<CNamePattern> CNamePattern::Parse(const std::string& strPattern, s
             return std::nullopt;
         }
         const std::string strToken = strPattern.substr(nOpen + 1, nClose - nOpen - 1);
-        if (std::find(std::begin(kTokens), std::end(kTokens), strToken) == std::end(kTokens)) {
+        const Token* pToken = std::find_if(std::begin(kTokens), std::end(kTokens),
+                                           [&strToken](const Token& token) { return strToken == token.pszName; });
+        if (pToken == std::end(kTokens)) {
             strReason = StringFormat("unknown token '{%s}' in the name pattern", strToken.c_str());
             return std::nullopt;
         }
-        pattern.m_pieces.push_back({strToken, true});
+        pattern.m_pieces.push_back({{}, pToken});
         nPos = nClose + 1;
     }
     if (pattern.m_pieces.empty()) {
@@ -149,13 +154,13 @@ std::string CNamePattern::Expand(const CueFields& fields, const std::string& str
     // Values are made safe before they meet the pattern, so only the pattern's own '/' makes folders.
     std::string strPath;
     for (const Piece& piece : m_pieces) {
-        if (!piece.token) {
+        if (!piece.pToken) {
             strPath += piece.text;
             continue;
         }
-        std::string strValue = TokenValue(piece.text, fields, strBaseName);
+        std::string strValue = piece.pToken->ValueFor(fields, strBaseName);
         if (strValue.empty())
-            strValue = UnknownValue(piece.text);
+            strValue = piece.pToken->pszUnknown;
         strPath += SafeNameComponent(strValue);
     }
     // Each folder of the result made safe too: no empty, "." or ".." part.

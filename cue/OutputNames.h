@@ -28,10 +28,14 @@ public:
     std::string Expand(const CueFields& fields, const std::string& strBaseName) const;
 
 private:
+    // A token's field, fallbacks, form and stand-in, in one row of kTokens.
+    struct Token;
+    static const Token kTokens[];
+
     struct Piece
     {
-        std::string text;  // literal text, or the token's name when token is set
-        bool token = false;
+        std::string text;               // literal text, when there is no token
+        const Token* pToken = nullptr;  // the token's row
     };
     std::vector<Piece> m_pieces;
 };
