@@ -121,4 +121,21 @@ TEST_F(ConvProgNotifyTest, AFailedBatchIsAnnouncedWithItsCause)
     Click(dlg, IDC_CANCEL);  // Close
 }
 
+// Cancelled from elsewhere (the window's Cancel pressed while another window
+// has the focus, as a desktop's taskbar menu can).
+TEST_F(ConvProgNotifyTest, ACancelledBatchIsAnnounced)
+{
+    CScriptedMessageBoxes boxes;
+    boxes.PushAnswer(IDYES);
+    CConvProg dlg;
+    AddTask(dlg, MakeFlac("long.flac", kLongFrames), kLongFrames);
+    StartBatch(dlg, true);
+    ASSERT_TRUE(PumpEventsUntil([&] { return dlg.m_nCurrentDone.load() > 0; }, 60000));
+    Click(dlg, IDC_CANCEL);
+    ASSERT_TRUE(WaitThreadsEnded(dlg));
+    const auto& shown = Notifications();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].strSummary, "Conversion cancelled");
+}
+
 }  // namespace
