@@ -8,6 +8,8 @@
 
 #include <mpg123.h>
 
+#include "tests/support/InfoTagReader.h"
+
 namespace {
 
 struct HandleCloser
@@ -34,60 +36,27 @@ HandlePtr OpenQuiet(const std::string& strPath, bool bGapless)
     return pHandle;
 }
 
-uint32_t BigEndian32(const unsigned char* p)
-{
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
-}
-
-// Bytes taken by an ID3v2 tag at the start of the file, 0 without one.
-size_t Id3v2Size(const std::vector<unsigned char>& bytes)
-{
-    if (bytes.size() < 10 || bytes[0] != 'I' || bytes[1] != 'D' || bytes[2] != '3')
-        return 0;
-    const size_t nBody = (size_t{bytes[6]} << 21) | (size_t{bytes[7]} << 14) | (size_t{bytes[8]} << 7) | bytes[9];
-    const bool bFooter = (bytes[5] & 0x10) != 0;
-    return 10 + nBody + (bFooter ? 10 : 0);
-}
-
 // Reads the tag of the first frame, which follows the ID3v2 tag if there is one.
 void ReadFirstFrameTag(const std::string& strPath, Mp3Facts& facts)
 {
     std::ifstream file(strPath, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    bytes.erase(bytes.begin(), bytes.begin() + std::min(bytes.size(), Id3v2Size(bytes)));
-    if (bytes.size() < 200 || bytes[0] != 0xFF || (bytes[1] & 0xE0) != 0xE0)
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t nFrame = Id3v2TagBytes(bytes);
+    const std::optional<InfoTagFields> tag = ReadInfoTag(bytes, nFrame);
+    if (!tag)
         return;
-    const bool bMpeg1 = ((bytes[1] >> 3) & 3) == 3;
-    const bool bMono = (bytes[3] >> 6) == 3;
-    const bool bCrc = (bytes[1] & 1) == 0;
-    const size_t nSideInfo = bMpeg1 ? (bMono ? 17 : 32) : (bMono ? 9 : 17);
-    const size_t nTag = 4 + (bCrc ? 2 : 0) + nSideInfo;
-    const std::string strId(bytes.begin() + nTag, bytes.begin() + nTag + 4);
-    if (strId != "Info" && strId != "Xing")
-        return;
-    facts.tagId = strId;
-    const uint32_t nFlags = BigEndian32(&bytes[nTag + 4]);
-    size_t nField = nTag + 8;
-    if (nFlags & 1) {
-        facts.tagFrames = BigEndian32(&bytes[nField]);
-        nField += 4;
-    }
-    if (nFlags & 2) {
-        facts.tagBytes = BigEndian32(&bytes[nField]);
-        nField += 4;
-    }
-    if (nFlags & 4) {
-        facts.tagHasSeekTable = true;
-        nField += 100;
-    }
-    if (nFlags & 8) {
-        facts.tagQuality = static_cast<int>(BigEndian32(&bytes[nField]));
-        nField += 4;
-    }
+    facts.tagId = tag->id;
+    facts.tagFrames = tag->frames.value_or(0);
+    facts.tagBytes = tag->bytes.value_or(0);
+    facts.tagHasSeekTable = tag->toc.has_value();
+    if (tag->quality)
+        facts.tagQuality = static_cast<int>(*tag->quality);
     // The LAME extension: a 9-byte version string, then revision and method.
-    if (bytes.size() > nField + 9 && std::string(bytes.begin() + nField, bytes.begin() + nField + 4) == "LAME")
-        facts.lameVbrMethod = bytes[nField + 9] & 0x0F;
-    const std::string strFrame(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 400));
+    if (tag->lame)
+        facts.lameVbrMethod = bytes[nFrame + *tag->lame + 9] & 0x0F;
+    const auto itFrame = bytes.begin() + static_cast<std::ptrdiff_t>(nFrame);
+    const std::string strFrame(itFrame,
+                               itFrame + static_cast<std::ptrdiff_t>(std::min<size_t>(bytes.size() - nFrame, 400)));
     facts.infoTagFirst = strFrame.find("LAME") != std::string::npos && facts.tagFrames > 0 && facts.tagBytes > 0;
 }
 

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/Mp3Frames.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+
+#include "tests/support/InfoTagReader.h"
 
 namespace {
 
@@ -54,32 +57,15 @@ FrameHeader ParseHeader(const unsigned char* p)
 void ReadTag(const std::vector<unsigned char>& bytes, Mp3FrameWalk& walk)
 {
     const size_t nFrame = walk.audioStart;
-    const bool bMpeg1 = ((bytes[nFrame + 1] >> 3) & 3) == 3;
-    const bool bMono = (bytes[nFrame + 3] >> 6) == 3;
-    const size_t nXing =
-        nFrame + 4 + ((bytes[nFrame + 1] & 1) ? 0 : 2) + (bMpeg1 ? (bMono ? 17 : 32) : (bMono ? 9 : 17));
-    const std::string strId(bytes.begin() + nXing, bytes.begin() + nXing + 4);
-    if (strId != "Info" && strId != "Xing")
-        return;
-    const uint32_t nFlags = Big(bytes, nXing + 4, 4);
-    size_t nAt = nXing + 8;
-    if (nFlags & 1) {
-        walk.tagFrames = Big(bytes, nAt, 4);
-        nAt += 4;
-    }
-    if (nFlags & 2) {
-        walk.tagBytes = Big(bytes, nAt, 4);
-        nAt += 4;
-    }
-    if (nFlags & 4) {
-        std::copy(bytes.begin() + nAt, bytes.begin() + nAt + 100, walk.toc.begin());
-        nAt += 100;
-    }
-    if (nFlags & 8)
-        nAt += 4;
-    if (std::string(bytes.begin() + nAt, bytes.begin() + nAt + 4) != "LAME")
+    const std::optional<InfoTagFields> tag = ReadInfoTag(bytes, nFrame);
+    if (!tag || !tag->lame)
         return;
     walk.hasTag = true;
+    walk.tagFrames = tag->frames.value_or(0);
+    walk.tagBytes = tag->bytes.value_or(0);
+    if (tag->toc)
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(nFrame + *tag->toc), walk.toc.size(), walk.toc.begin());
+    const size_t nAt = nFrame + *tag->lame;
     walk.peak = Big(bytes, nAt + 11, 4);
     walk.radioGain = static_cast<uint16_t>(Big(bytes, nAt + 15, 2));
     const uint32_t nDelayPadding = Big(bytes, nAt + 21, 3);
@@ -99,10 +85,7 @@ Mp3FrameWalk WalkMp3Frames(const std::string& strPath)
     Mp3FrameWalk walk;
     std::ifstream file(strPath, std::ios::binary);
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.size() >= 10 && bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == '3')
-        walk.audioStart = 10 +
-                          ((size_t{bytes[6]} << 21) | (size_t{bytes[7]} << 14) | (size_t{bytes[8]} << 7) | bytes[9]) +
-                          ((bytes[5] & 0x10) ? 10 : 0);
+    walk.audioStart = Id3v2TagBytes(bytes);
     size_t nAt = walk.audioStart;
     while (nAt + 4 <= bytes.size()) {
         const FrameHeader header = ParseHeader(&bytes[nAt]);
