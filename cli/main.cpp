@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "KestruneVersion.h"
+#include "batch/AlbumGain.h"
 #include "cli/AlbumSources.h"
 #include "cli/CliOptions.h"
 #include "cli/DuplicateFilter.h"
@@ -29,7 +30,6 @@
 #include "platform/Format.h"
 #include "platform/Tick.h"
 #include "settings/ConversionSettings.h"
-#include "tags/TagCopier.h"
 
 namespace {
 
@@ -60,17 +60,6 @@ void InstallInterruptHandler()
     sigaction(SIGHUP, &action, nullptr);  // a closed terminal stops as cleanly as Ctrl+C
     // A worker that died shows as the end of its output, not as a signal here.
     std::signal(SIGPIPE, SIG_IGN);
-}
-
-// The album a source belongs to for ReplayGain: a track's from its cue
-// sheet, else the file's own ALBUM field.
-std::string AlbumTitleOf(const SourceFile& source)
-{
-    if (source.track)
-        for (const auto& [strName, strValue] : source.track->tags)
-            if (strName == "ALBUM" && !strValue.empty())
-                return strValue;
-    return ReadFlacAlbum(source.path);
 }
 
 // The files to convert: collected, kept to this run's shard, freed of
@@ -110,7 +99,9 @@ std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, 
         ExpandSources(collected, options, g_settings.outputFolder,
                       [&](const std::string& strWarning) { log.PrintLine(strWarning, LOG_WARNING); });
     for (const SourceFile& source : sources)
-        albums.AddTrack(source.path, g_settings.replayGain ? AlbumTitleOf(source) : std::string());
+        albums.AddTrack(source.path, g_settings.replayGain
+                                         ? AlbumTitleOf(source.path, source.track ? source.track->tags : TrackTags{})
+                                         : std::string());
     std::vector<PoolFile> files;
     size_t i = 0;
     for (; i < sources.size() && !g_bInterrupted; ++i) {
