@@ -83,6 +83,10 @@ std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, 
         log.PrintLine(StringFormat("Shard %d/%d: %zu of %zu files.", options.shard->index, options.shard->count,
                                    collected.size(), nAll),
                       LOG_INFO);
+        if (g_settings.replayGain)
+            log.PrintLine("Album ReplayGain values are not written for folder albums with --shard: their tracks may "
+                          "be in other shards.",
+                          LOG_WARNING);
     }
     CDuplicateFilter duplicates;
     std::erase_if(collected, [&](const SourceFile& source) {
@@ -98,10 +102,13 @@ std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, 
     const std::vector<SourceFile> sources =
         ExpandSources(collected, options, g_settings.outputFolder,
                       [&](const std::string& strWarning) { log.PrintLine(strWarning, LOG_WARNING); });
-    for (const SourceFile& source : sources)
-        albums.AddTrack(source.path, g_settings.replayGain
+    // A shard may hold only some files of a folder, but every track of an image, as they share its path.
+    for (const SourceFile& source : sources) {
+        const bool bAlbumKnown = g_settings.replayGain && (source.track || !options.shard);
+        albums.AddTrack(source.path, bAlbumKnown
                                          ? AlbumTitleOf(source.path, source.track ? source.track->tags : TrackTags{})
                                          : std::string());
+    }
     std::vector<PoolFile> files;
     size_t i = 0;
     for (; i < sources.size() && !g_bInterrupted; ++i) {
