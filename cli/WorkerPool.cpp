@@ -349,7 +349,7 @@ void CWorkerPool::StopStalledWorkers()
             continue;
         // Killed, not asked: a worker this silent may not hear a request either.
         worker.strStallReason = StringFormat("The worker converting %s made no progress for %u s and was stopped.",
-                                             m_files[*worker.file].source.path.c_str(), m_nStallMs / 1000);
+                                             m_files[*worker.file].source.Label().c_str(), m_nStallMs / 1000);
         ::kill(worker.pid, SIGKILL);
     }
 }

@@ -26,6 +26,7 @@
 #include "cli/WorkerPool.h"
 #include "cli/WorkerProcess.h"
 #include "engine/ConvRunState.h"
+#include "platform/CpuCount.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
 #include "platform/Tick.h"
@@ -189,7 +190,7 @@ int main(int argc, char** argv)
     CAlbumGain albums([&log](int nKind, const std::string& strLine) { log.PrintLine(strLine, nKind); });
     std::vector<PoolFile> files = GatherFiles(options, log, summary, albums);
 
-    const int nJobs = options.jobs.value_or(DefaultJobCount());
+    const int nJobs = options.jobs.value_or(UsableCpuCount());
     // Longest first, so a long file started last does not keep one worker busy alone.
     if (nJobs > 1)
         std::stable_sort(files.begin(), files.end(),
