@@ -14,6 +14,14 @@ constexpr size_t kNoAlbum = static_cast<size_t>(-1);
 
 }  // namespace
 
+std::string AlbumTitleOf(const std::string& strSource, const TrackTags& trackTags)
+{
+    for (const auto& [strName, strValue] : trackTags)
+        if (strName == "ALBUM" && !strValue.empty())
+            return strValue;
+    return ReadFlacAlbum(strSource);
+}
+
 size_t CAlbumGain::AddTrack(const std::string& strSource, const std::string& strAlbum)
 {
     size_t nAlbum = kNoAlbum;

@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "cue/AlbumTracks.h"
 #include "loudness/TrackLoudness.h"
+
+// The album a source belongs to for ReplayGain: a track's from its cue
+// sheet (strSource is then the album image), else the file's own ALBUM field.
+std::string AlbumTitleOf(const std::string& strSource, const TrackTags& trackTags);
 
 // The ReplayGain albums of one batch: tracks that share a folder and an
 // album. Once an album's last track is done, its values (the blocks of all

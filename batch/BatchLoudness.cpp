@@ -12,8 +12,7 @@ void CBatchRunner::PlanAlbums()
     if (!g_settings.replayGain || m_arrTasks.size() < 2)
         return;
     for (const CConversionTask& task : m_arrTasks)
-        m_albums.AddTrack(task.m_strSource,
-                          task.m_strAlbum.empty() ? ReadFlacAlbum(task.m_strSource) : task.m_strAlbum);
+        m_albums.AddTrack(task.m_strSource, AlbumTitleOf(task.m_strSource, task.m_trackTags));
 }
 
 void CBatchRunner::StartLoudness(CConversionTask& work) const

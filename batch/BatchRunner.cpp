@@ -191,11 +191,12 @@ void CBatchRunner::WaitForStages(std::unique_ptr<CConversionTask>& pWork)
 bool CBatchRunner::MakeDestinationFolder(const std::string& strDest)
 {
     const std::string strFolder = FolderOf(strDest);
-    if (strFolder.empty() || IsDirectory(strFolder) || CreateFolderPath(strFolder))
+    if (strFolder.empty() || IsDirectory(strFolder))
         return true;
-    // CreateFolderPath tells no cause; asking the file system once more does.
     std::error_code ec;
     std::filesystem::create_directories(strFolder, ec);
+    if (IsDirectory(strFolder))  // made here, or meanwhile by another process
+        return true;
     if (ec)
         StopWithError("Fail to create folder %s ! %s.", strFolder.c_str(), ec.message().c_str());
     else

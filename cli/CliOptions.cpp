@@ -275,13 +275,16 @@ std::string TakeValue(CliOptions& options, int nCode, const std::string& strValu
     case kOptShard:
         options.shard = ShardOf(strValue);
         return options.shard ? std::string() : StringFormat("bad shard '%s' (K/N with 1 <= K <= N)", strValue.c_str());
-    default: {
+    case kOptStallTimeout: {
         long nSeconds = 0;
         if (!ParseWholeNumber(strValue, nSeconds) || nSeconds < 1 || nSeconds > kMaxStallSeconds)
             return StringFormat("bad stall time-out '%s' (1 to %ld seconds)", strValue.c_str(), kMaxStallSeconds);
         options.stallSeconds = static_cast<int>(nSeconds);
         return {};
     }
+    default:
+        // An option in the table without a case here: refused rather than read as another.
+        return StringFormat("option code %d is not handled", nCode);
     }
 }
 
@@ -380,7 +383,7 @@ std::string UsageText(const std::string& strSettingsFile, const std::string& str
            "  -j, --jobs N            threads for the run, shared between the files\n"
            "                          converted at once (default: the CPUs this\n"
            "                          process may use, " +
-           std::to_string(DefaultJobCount()) +
+           std::to_string(UsableCpuCount()) +
            " here)\n"
            "      --skip-existing     skip a file whose MP3 already exists\n"
            "      --stop-on-error     stop at the first file that fails\n"
@@ -426,9 +429,4 @@ std::vector<std::string> WorkerArguments(const CliOptions& options)
     std::vector<std::string> args{"--worker"};
     args.insert(args.end(), options.optionArguments.begin(), options.optionArguments.end());
     return args;
-}
-
-int DefaultJobCount()
-{
-    return UsableCpuCount();
 }

@@ -67,6 +67,3 @@ std::string UsageText(const std::string& strSettingsFile, const std::string& str
 
 // The command line of a worker process: the worker flag and the parent's options.
 std::vector<std::string> WorkerArguments(const CliOptions& options);
-
-// The number of CPUs this process may run on (its affinity mask), at least 1.
-int DefaultJobCount();

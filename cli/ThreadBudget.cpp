@@ -28,3 +28,14 @@ bool BetterToWaitForBudget(uint64_t nBusyRemaining, uint64_t nFileSamples, uint3
     const double dAfterWaiting = dBusy + dFile / (nBudget * kSplitEfficiency);
     return dAfterWaiting < dStartNow;
 }
+
+std::optional<uint64_t> LongestBusyRemaining(const std::vector<BusyFile>& busy)
+{
+    uint64_t nLongest = 0;
+    for (const BusyFile& file : busy) {
+        if (file.totalSamples == 0)
+            return std::nullopt;
+        nLongest = std::max(nLongest, file.totalSamples - std::min(file.totalSamples, file.doneSamples));
+    }
+    return nLongest;
+}

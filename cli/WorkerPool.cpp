@@ -157,14 +157,13 @@ bool CWorkerPool::LastFileShouldWait(uint32_t nThreads) const
 {
     if (m_nNext + 1 != m_files.size())
         return false;
-    uint64_t nBusyRemaining = 0;
+    std::vector<BusyFile> busy;
     for (const auto& pWorker : m_workers)
-        if (pWorker->file) {
-            const uint64_t nTotal = m_files[*pWorker->file].totalSamples;
-            nBusyRemaining = std::max(nBusyRemaining, nTotal - std::min(nTotal, pWorker->nDoneSamples));
-        }
-    return BetterToWaitForBudget(nBusyRemaining, m_files[m_nNext].totalSamples, nThreads,
-                                 static_cast<uint32_t>(m_nJobs));
+        if (pWorker->file)
+            busy.push_back({m_files[*pWorker->file].totalSamples, pWorker->nDoneSamples});
+    const std::optional<uint64_t> nBusyRemaining = LongestBusyRemaining(busy);
+    return nBusyRemaining && BetterToWaitForBudget(*nBusyRemaining, m_files[m_nNext].totalSamples, nThreads,
+                                                   static_cast<uint32_t>(m_nJobs));
 }
 
 bool CWorkerPool::StartFailed(int nError)
@@ -350,7 +349,7 @@ void CWorkerPool::StopStalledWorkers()
             continue;
         // Killed, not asked: a worker this silent may not hear a request either.
         worker.strStallReason = StringFormat("The worker converting %s made no progress for %u s and was stopped.",
-                                             m_files[*worker.file].source.path.c_str(), m_nStallMs / 1000);
+                                             m_files[*worker.file].source.Label().c_str(), m_nStallMs / 1000);
         ::kill(worker.pid, SIGKILL);
     }
 }

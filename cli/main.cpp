@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "KestruneVersion.h"
+#include "batch/AlbumGain.h"
 #include "cli/AlbumSources.h"
 #include "cli/CliOptions.h"
 #include "cli/DuplicateFilter.h"
@@ -25,11 +26,11 @@
 #include "cli/WorkerPool.h"
 #include "cli/WorkerProcess.h"
 #include "engine/ConvRunState.h"
+#include "platform/CpuCount.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
 #include "platform/Tick.h"
 #include "settings/ConversionSettings.h"
-#include "tags/TagCopier.h"
 
 namespace {
 
@@ -62,17 +63,6 @@ void InstallInterruptHandler()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-// The album a source belongs to for ReplayGain: a track's from its cue
-// sheet, else the file's own ALBUM field.
-std::string AlbumTitleOf(const SourceFile& source)
-{
-    if (source.track)
-        for (const auto& [strName, strValue] : source.track->tags)
-            if (strName == "ALBUM" && !strValue.empty())
-                return strValue;
-    return ReadFlacAlbum(source.path);
-}
-
 // The files to convert: collected, kept to this run's shard, freed of
 // duplicates, album images split into their tracks, checked against
 // --skip-existing and probed, in path order. What is skipped or refused is
@@ -94,6 +84,10 @@ std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, 
         log.PrintLine(StringFormat("Shard %d/%d: %zu of %zu files.", options.shard->index, options.shard->count,
                                    collected.size(), nAll),
                       LOG_INFO);
+        if (g_settings.replayGain)
+            log.PrintLine("Album ReplayGain values are not written for folder albums with --shard: their tracks may "
+                          "be in other shards.",
+                          LOG_WARNING);
     }
     CDuplicateFilter duplicates;
     std::erase_if(collected, [&](const SourceFile& source) {
@@ -109,8 +103,13 @@ std::vector<PoolFile> GatherFiles(const CliOptions& options, CTerminalLog& log, 
     const std::vector<SourceFile> sources =
         ExpandSources(collected, options, g_settings.outputFolder,
                       [&](const std::string& strWarning) { log.PrintLine(strWarning, LOG_WARNING); });
-    for (const SourceFile& source : sources)
-        albums.AddTrack(source.path, g_settings.replayGain ? AlbumTitleOf(source) : std::string());
+    // A shard may hold only some files of a folder, but every track of an image, as they share its path.
+    for (const SourceFile& source : sources) {
+        const bool bAlbumKnown = g_settings.replayGain && (source.track || !options.shard);
+        albums.AddTrack(source.path, bAlbumKnown
+                                         ? AlbumTitleOf(source.path, source.track ? source.track->tags : TrackTags{})
+                                         : std::string());
+    }
     std::vector<PoolFile> files;
     size_t i = 0;
     for (; i < sources.size() && !g_bInterrupted; ++i) {
@@ -191,7 +190,7 @@ int main(int argc, char** argv)
     CAlbumGain albums([&log](int nKind, const std::string& strLine) { log.PrintLine(strLine, nKind); });
     std::vector<PoolFile> files = GatherFiles(options, log, summary, albums);
 
-    const int nJobs = options.jobs.value_or(DefaultJobCount());
+    const int nJobs = options.jobs.value_or(UsableCpuCount());
     // Longest first, so a long file started last does not keep one worker busy alone.
     if (nJobs > 1)
         std::stable_sort(files.begin(), files.end(),

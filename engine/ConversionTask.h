@@ -60,9 +60,6 @@ public:
     std::vector<std::pair<std::string, std::string>> m_trackTags;
     // Measures what the encoder is given, when ReplayGain values are wanted.
     std::shared_ptr<CLoudnessMeter> m_pLoudness;
-    // The album the track belongs to, when known before the batch (an album
-    // image's cue sheet); otherwise the batch reads the source's ALBUM field.
-    std::string m_strAlbum;
 };
 
 // The task being converted; the effects stage reads it through this pointer.

@@ -58,20 +58,6 @@ bool RenameNoReplace(const std::string& strFrom, const std::string& strTo)
     return true;
 }
 
-bool CreateNewFile(const std::string& strPath)
-{
-    const int nFd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (nFd < 0)
-        return false;
-    ::close(nFd);
-    return true;
-}
-
-bool RemoveFile(const std::string& strPath)
-{
-    return ::unlink(strPath.c_str()) == 0;
-}
-
 bool WriteAll(int fd, const std::string& strData)
 {
     size_t nWritten = 0;

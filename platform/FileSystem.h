@@ -15,13 +15,6 @@ bool IsReadOnlyFile(const std::string& strPath);
 // a rename must never replace another file.
 bool RenameNoReplace(const std::string& strFrom, const std::string& strTo);
 
-// Creates strPath as a new, empty file; fails (false, errno set: EEXIST when
-// the name is taken) instead of opening anything that is already there.
-bool CreateNewFile(const std::string& strPath);
-
-// Removes a file (not a folder); false with errno set when it cannot.
-bool RemoveFile(const std::string& strPath);
-
 // Writes every byte to fd, retrying after interruptions; false on an error.
 bool WriteAll(int fd, const std::string& strData);
 

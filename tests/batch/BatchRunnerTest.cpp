@@ -11,6 +11,7 @@
 #include "engine/SampleRingScope.h"
 #include "engine/Stages.h"
 #include "filelist/TaskMaker.h"
+#include "filelist/TrackTasks.h"
 #include "platform/MessageBox.h"
 #include "platform/Tick.h"
 #include "tests/support/FlacFixture.h"
@@ -176,6 +177,42 @@ TEST_F(BatchRunnerTest, AFolderThatCannotBeMadeEndsTheBatchWithoutStatus)
               "Fail to create folder " + (m_home.Path() / "blocker" / "sub").string() + " ! Not a directory.");
     EXPECT_EQ(CountLogged("Start a new converting task."), 0u);
     EXPECT_EQ(m_runner.m_nCurrentTask.load(), 0);
+}
+
+// An image whose album title is only in its cue sheet: its tracks are one
+// album, and each MP3 gets the album's values.
+TEST_F(BatchRunnerTest, TheTracksOfAnImageTitledOnlyByItsCueSheetFormAnAlbum)
+{
+    const std::string strImage = MakeFlac("image.flac", 44100 * 2);
+    std::ofstream(m_home.Path() / "src" / "image.cue") << "TITLE \"Cue Album\"\n"
+                                                          "FILE \"image.flac\" WAVE\n"
+                                                          "  TRACK 01 AUDIO\n    TITLE \"One\"\n"
+                                                          "    INDEX 01 00:00:00\n"
+                                                          "  TRACK 02 AUDIO\n    TITLE \"Two\"\n"
+                                                          "    INDEX 01 00:01:00\n";
+    AudioFileInfo info;
+    info.sampleRate = 44100;
+    info.channels = 2;
+    info.bitsPerSample = 16;
+    info.interleavedSamples = 44100 * 2 * 2;
+    std::vector<std::string> warnings;
+    const std::vector<CConversionTask> tracks = SplitAlbumImages(
+        {MakeConversionTask((m_home.Path() / "src").string() + "/", "image.flac", info)}, {}, warnings);
+    ASSERT_EQ(tracks.size(), 2u);
+    for (const CConversionTask& track : tracks)
+        AddConversionTask(m_runner, track);
+    Run();
+
+    EXPECT_TRUE(m_bFinished);
+    const auto albumLine = std::find_if(m_lines.begin(), m_lines.end(), [](const LoggedLine& line) {
+        return line.text.rfind("Album \"Cue Album\" in ", 0) == 0;
+    });
+    EXPECT_NE(albumLine, m_lines.end());
+    for (const CConversionTask& track : tracks) {
+        const Id3Facts id3 = InspectId3(track.m_strDest);
+        EXPECT_EQ(id3.userTexts.count("REPLAYGAIN_ALBUM_GAIN"), 1u) << track.m_strDest;
+        EXPECT_EQ(id3.texts.at("TALB"), "Cue Album");
+    }
 }
 
 // A file that fails part-way, and the MP3 the run made for it. A file that

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cli/CliOptions.h"
+#include "platform/CpuCount.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ TEST(CliOptions, LibraryOptions)
     EXPECT_EQ(plain.options.stallSeconds, 120);
     EXPECT_FALSE(plain.options.skipExisting);
     EXPECT_FALSE(plain.options.stopOnError);
-    EXPECT_GE(DefaultJobCount(), 1);
+    EXPECT_GE(UsableCpuCount(), 1);
 }
 
 // A worker must convert exactly as its parent was asked to, whatever options

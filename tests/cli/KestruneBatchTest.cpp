@@ -91,6 +91,13 @@ std::vector<pid_t> ChildrenOf(pid_t parent)
     return children;
 }
 
+// Running, and not a zombie waiting for a parent that may never reap it.
+bool IsAlive(pid_t pid)
+{
+    const char state = StateOf(std::to_string(pid)).state;
+    return state != 0 && state != 'Z';
+}
+
 // The child of parent that has the file open.
 pid_t ChildHolding(pid_t parent, const std::string& strPath)
 {
@@ -553,6 +560,9 @@ TEST_F(KestruneBatchTest, InterruptStopsEveryWorkerAndLeavesNoPartialMp3)
         Start({"-j", "2", "-o", OutDir().string(), strFirst, strSecond, MakeFlac("next.flac", 44100, 2, 1.0)});
     // Interrupt once both long files are being written.
     EXPECT_TRUE(WaitUntil([&] { return PendingUnder(OutDir()) == 2; }));
+    // Taken before the parent is reaped: its orphans would be no children of it afterwards.
+    const std::vector<pid_t> workers = ChildrenOf(pid);
+    EXPECT_EQ(workers.size(), 2u);
     kill(pid, SIGINT);
     const RunResult result = Finish(pid);
     EXPECT_EQ(result.exitCode, 130) << result.out << result.err;
@@ -560,7 +570,8 @@ TEST_F(KestruneBatchTest, InterruptStopsEveryWorkerAndLeavesNoPartialMp3)
     EXPECT_NE(result.out.find("Interrupted: conversion cancelled."), std::string::npos);
     EXPECT_EQ(Mp3sUnder(OutDir()), std::set<std::string>{});
     EXPECT_EQ(PendingUnder(OutDir()), 0u);
-    EXPECT_EQ(ChildrenOf(pid), std::vector<pid_t>{});
+    for (const pid_t worker : workers)
+        EXPECT_TRUE(WaitUntil([&] { return !IsAlive(worker); })) << worker;
 }
 
 // Each signal that stops a run gives its own status, and the summary tells
@@ -630,12 +641,15 @@ TEST_F(KestruneBatchTest, InterruptingAFileSplitOverThreadsLeavesNoPartialMp3)
     const pid_t pid = Start({"-j", "2", "-o", OutDir().string(), MakeFlac("long.flac", 44100, 2, 240.0)});
     // The MP3 is being written under its hidden temporary name.
     EXPECT_TRUE(WaitUntil([&] { return PendingUnder(OutDir()) == 1; }));
+    const std::vector<pid_t> workers = ChildrenOf(pid);
+    EXPECT_FALSE(workers.empty());
     kill(pid, SIGINT);
     const RunResult result = Finish(pid);
     EXPECT_EQ(result.exitCode, 130) << result.out << result.err;
     EXPECT_EQ(Mp3sUnder(OutDir()), std::set<std::string>{});
     EXPECT_EQ(PendingUnder(OutDir()), 0u);
-    EXPECT_EQ(ChildrenOf(pid), std::vector<pid_t>{});
+    for (const pid_t worker : workers)
+        EXPECT_TRUE(WaitUntil([&] { return !IsAlive(worker); })) << worker;
 }
 
 TEST_F(KestruneBatchTest, TagsAndLoudnessFollowTheSettingsAndTheirOptionsTurnThemOff)
@@ -1083,13 +1097,6 @@ TEST_F(KestruneBatchTest, ExhaustedResourcesFailFilesWithTheirCauseAndNeverHang)
         << stalled.out;
     EXPECT_EQ(Mp3sUnder(OutDir()), std::set<std::string>{"first.mp3"});
     EXPECT_EQ(PendingUnder(OutDir()), 0u);
-}
-
-// Running, and not a zombie waiting for a parent that may never reap it.
-bool IsAlive(pid_t pid)
-{
-    const char state = StateOf(std::to_string(pid)).state;
-    return state != 0 && state != 'Z';
 }
 
 TEST_F(KestruneBatchTest, AWorkerWhoseParentIsGoneEnds)

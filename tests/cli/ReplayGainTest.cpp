@@ -203,7 +203,7 @@ TEST_F(ReplayGainTest, TrackAndAlbumGainsMatchAReadingOfTheMp3s)
         << strOut;
 }
 
-TEST_F(ReplayGainTest, NoAlbumValuesWhenATrackFailedAndNoValuesWhenSwitchedOff)
+TEST_F(ReplayGainTest, NoAlbumValuesWhenATrackFailedOrForAFolderInAShardAndNoValuesWhenSwitchedOff)
 {
     MakeFlac("album/1.flac", "Two and a broken one", 0.5, 440.0);
     const std::string strBroken = MakeFlac("album/2.flac", "Two and a broken one", 0.5, 440.0);
@@ -225,9 +225,31 @@ TEST_F(ReplayGainTest, NoAlbumValuesWhenATrackFailedAndNoValuesWhenSwitchedOff)
         EXPECT_EQ(tag.userTexts.count("REPLAYGAIN_ALBUM_GAIN"), 0u) << pszMp3;
     }
 
+    // In a shard, a folder album may lack the tracks other shards convert:
+    // it gets no album values, and one line says so. The tracks of an image
+    // stay in one shard and keep theirs.
+    fs::remove(strBroken);
+    fs::remove_all(Out());
+    MakeFlac("image/image.flac", "", 0.3, 500.0, 44100, 2, 4.0);
+    std::ofstream(In() / "image" / "image.cue") << "TITLE \"Cue Album\"\nFILE \"image.flac\" WAVE\n"
+                                                   "  TRACK 01 AUDIO\n    TITLE \"One\"\n    INDEX 01 00:00:00\n"
+                                                   "  TRACK 02 AUDIO\n    TITLE \"Two\"\n    INDEX 01 00:02:00\n";
+    const auto [nShard, strShardOut] = Convert({"--shard", "1/1", In().string()});
+    ASSERT_EQ(nShard, 0) << strShardOut;
+    EXPECT_EQ(CountLines(strShardOut, "Album ReplayGain values are not written for folder albums with --shard: "
+                                      "their tracks may be in other shards\\.$"),
+              1)
+        << strShardOut;
+    for (const char* pszMp3 : {"album/1.mp3", "album/3.mp3", "image/01 - One.mp3", "image/02 - Two.mp3"}) {
+        const Id3Facts tag = InspectId3((Out() / pszMp3).string());
+        EXPECT_EQ(tag.userTexts.count("REPLAYGAIN_TRACK_GAIN"), 1u) << pszMp3;
+        EXPECT_EQ(tag.userTexts.count("REPLAYGAIN_ALBUM_GAIN"), std::string(pszMp3).starts_with("image/") ? 1u : 0u)
+            << pszMp3;
+    }
+    fs::remove_all(In() / "image");
+
     // Switched off, none are written and the source's are not copied either;
     // with tag copying off too, the MP3s have no tag at all.
-    fs::remove(strBroken);
     for (const bool bNoTags : {false, true}) {
         fs::remove_all(Out());
         std::vector<std::string> args = {"--no-replaygain", In().string()};

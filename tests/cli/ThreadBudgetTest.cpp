@@ -50,4 +50,13 @@ TEST(ThreadBudgetTest, TheLastFileWaitsOnlyWhenThatEndsItSooner)
             << c.nBusyRemaining << " " << c.nFile << " " << c.nThreadsNow << " " << c.nBudget;
 }
 
+// A file of unknown length may run for hours: the last file never waits for it.
+TEST(ThreadBudgetTest, TheLongestBusyRemainingIsUnknownWhenAnyLengthIs)
+{
+    EXPECT_EQ(LongestBusyRemaining({}), std::optional<uint64_t>(0));
+    EXPECT_EQ(LongestBusyRemaining({{1000, 900}, {500, 100}}), std::optional<uint64_t>(400));
+    EXPECT_EQ(LongestBusyRemaining({{1000, 1200}}), std::optional<uint64_t>(0));  // the length was an estimate
+    EXPECT_EQ(LongestBusyRemaining({{1000, 900}, {0, 50}}), std::nullopt);
+}
+
 }  // namespace
