@@ -3,6 +3,7 @@
 #include "lame_enc/BladeEncoder.h"
 
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -134,8 +135,13 @@ uint32_t beSetStreamThreads(EncoderStream hStream, uint32_t nThreads, uint32_t* 
     // not resample (it does when it lowers the rate for the bitrate).
     lame_t pLame = pStream->pLame.get();
     if (nThreads > 1 && lame_get_out_samplerate(pLame) == lame_get_in_samplerate(pLame)) {
-        pStream->pSplit = std::make_unique<CSplitEncoder>(pStream->setup, pStream->config,
-                                                          static_cast<uint32_t>(lame_get_framesize(pLame)), nThreads);
+        try {
+            pStream->pSplit = std::make_unique<CSplitEncoder>(
+                pStream->setup, pStream->config, static_cast<uint32_t>(lame_get_framesize(pLame)), nThreads);
+        } catch (const std::exception&) {
+            // Out of threads or memory: the stream still encodes, as one.
+            return kEncoderFailed;
+        }
         pStream->outputBytes = pStream->pSplit->OutputBytes();
     }
     *pnOutputBytes = pStream->outputBytes;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,18 @@ TEST_F(SplitEncoderTest, DroppingAStreamHalfWayEndsItsThreadsPromptly)
     pEncoder.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
     EXPECT_EQ(ThreadCount(), nBefore);
+}
+
+TEST_F(SplitEncoderTest, AThreadThatCannotStartEndsTheOthersAndReachesTheCaller)
+{
+    const size_t nBefore = ThreadCount();
+    for (const int64_t nStarting : {int64_t{0}, int64_t{2}}) {
+        SCOPED_TRACE(nStarting);
+        SplitLayout layout = kSmallBlocks;
+        layout.startingThreads = nStarting;
+        EXPECT_THROW(CSplitEncoder(m_setup, m_config, kFrame, 4, layout), std::system_error);
+        EXPECT_TRUE(WaitForThreadCount(nBefore, 1000));
+    }
 }
 
 }  // namespace
