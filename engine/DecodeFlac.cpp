@@ -163,13 +163,19 @@ void FlacErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatu
     g_pConvProg->StopWithError("%s", DamageText(nStatus, pContext->DecodedSeconds()).c_str());
 }
 
+// Why the decoder stopped, in words, and where.
+void StopWithDecoderState(FLAC__StreamDecoder* pDecoder, const DecodeContext& context)
+{
+    g_pConvProg->StopWithError(
+        "%s", DecoderStopText(FLAC__stream_decoder_get_state(pDecoder), context.DecodedSeconds()).c_str());
+}
+
 // Decodes a track of an image: seeks to its first sample, stops after its last.
 int DecodeRange(FLAC__StreamDecoder* pDecoder, DecodeContext& context)
 {
     const CConversionTask& task = context.task;
     if (!FLAC__stream_decoder_process_until_end_of_metadata(pDecoder)) {
-        g_pConvProg->StopWithError("state: %s",
-                                   FLAC__StreamDecoderStateString[FLAC__stream_decoder_get_state(pDecoder)]);
+        StopWithDecoderState(pDecoder, context);
         return 0;
     }
     const uint64_t nTotalFrames = FLAC__stream_decoder_get_total_samples(pDecoder);
@@ -181,9 +187,7 @@ int DecodeRange(FLAC__StreamDecoder* pDecoder, DecodeContext& context)
     }
     if (task.m_nFirstSample > 0 && !FLAC__stream_decoder_seek_absolute(pDecoder, task.m_nFirstSample)) {
         if (g_pConvProg->IsRunning())
-            g_pConvProg->StopWithError("Cannot seek to sample %llu: %s",
-                                       static_cast<unsigned long long>(task.m_nFirstSample),
-                                       FLAC__StreamDecoderStateString[FLAC__stream_decoder_get_state(pDecoder)]);
+            StopWithDecoderState(pDecoder, context);
         return 0;
     }
     while (context.nDecodedFrames < context.nWantedFrames && g_pConvProg->IsRunning()) {
@@ -200,7 +204,7 @@ int DecodeRange(FLAC__StreamDecoder* pDecoder, DecodeContext& context)
                                        static_cast<unsigned long long>(context.nDecodedFrames),
                                        static_cast<unsigned long long>(context.nWantedFrames));
         else
-            g_pConvProg->StopWithError("state: %s", FLAC__StreamDecoderStateString[nState]);
+            StopWithDecoderState(pDecoder, context);
         return 0;
     }
     return FLAC__stream_decoder_finish(pDecoder) ? 1 : 0;
@@ -271,7 +275,7 @@ int CConversionTask::DecodeFlac()
     }
     // An abort while libFLAC looks for the next frame still reports success.
     if (!bProcessed || nState != FLAC__STREAM_DECODER_END_OF_STREAM) {
-        g_pConvProg->StopWithError("%s", DecoderStopText(nState, context.DecodedSeconds()).c_str());
+        StopWithDecoderState(pDecoder, context);
         return 0;
     }
     if (!FLAC__stream_decoder_finish(pDecoder)) {

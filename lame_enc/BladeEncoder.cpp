@@ -3,6 +3,7 @@
 #include "lame_enc/BladeEncoder.h"
 
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -40,7 +41,6 @@ uint32_t beInitStream(const EncoderConfig* pConfig, uint32_t* pnChunkSamples, ui
     if (!pStream->pLame || !ApplyEncoderSetup(setup, *pConfig, pStream->pLame.get()))
         return kEncoderFailed;
     const int nFrameSize = lame_get_framesize(pStream->pLame.get());
-    pStream->channels = setup.channels;
     pStream->setup = setup;
     pStream->config = *pConfig;
     pStream->chunkSamples = static_cast<uint32_t>(nFrameSize * setup.channels);
@@ -63,8 +63,8 @@ uint32_t beEncodeChunkFloatS16NI(EncoderStream hStream, uint32_t nSamplesPerChan
     EncoderStreamState* pStream = CStreamTable::Instance().Find(hStream);
     if (!pStream)
         return kEncoderBadHandle;
-    if (!pLeft || !pOutput || !pnWritten || (pStream->channels == 2 && !pRight) ||
-        nSamplesPerChannel > pStream->chunkSamples / static_cast<uint32_t>(pStream->channels))
+    if (!pLeft || !pOutput || !pnWritten || (pStream->setup.channels == 2 && !pRight) ||
+        nSamplesPerChannel > pStream->chunkSamples / static_cast<uint32_t>(pStream->setup.channels))
         return kEncoderBadArgument;
     if (pStream->flushed)
         return kEncoderFailed;
@@ -73,7 +73,7 @@ uint32_t beEncodeChunkFloatS16NI(EncoderStream hStream, uint32_t nSamplesPerChan
         return pStream->pSplit->Encode(pLeft, pRight, nSamplesPerChannel, pOutput, *pnWritten) ? kEncoderOk
                                                                                                : kEncoderFailed;
     const int nBytes =
-        lame_encode_buffer_float(pStream->pLame.get(), pLeft, pStream->channels == 2 ? pRight : pLeft,
+        lame_encode_buffer_float(pStream->pLame.get(), pLeft, pStream->setup.channels == 2 ? pRight : pLeft,
                                  static_cast<int>(nSamplesPerChannel), pOutput, static_cast<int>(pStream->outputBytes));
     if (nBytes < 0)
         return kEncoderFailed;
@@ -134,8 +134,13 @@ uint32_t beSetStreamThreads(EncoderStream hStream, uint32_t nThreads, uint32_t* 
     // not resample (it does when it lowers the rate for the bitrate).
     lame_t pLame = pStream->pLame.get();
     if (nThreads > 1 && lame_get_out_samplerate(pLame) == lame_get_in_samplerate(pLame)) {
-        pStream->pSplit = std::make_unique<CSplitEncoder>(pStream->setup, pStream->config,
-                                                          static_cast<uint32_t>(lame_get_framesize(pLame)), nThreads);
+        try {
+            pStream->pSplit = std::make_unique<CSplitEncoder>(
+                pStream->setup, pStream->config, static_cast<uint32_t>(lame_get_framesize(pLame)), nThreads);
+        } catch (const std::exception&) {
+            // Out of threads or memory: the stream still encodes, as one.
+            return kEncoderFailed;
+        }
         pStream->outputBytes = pStream->pSplit->OutputBytes();
     }
     *pnOutputBytes = pStream->outputBytes;

@@ -141,6 +141,7 @@ LAME_ENC_EXPORT BeGetStreamFormatFn beGetStreamFormat;
 // blocks of frames is then cut into blocks that separate encoders take
 // in parallel; frames come out in order, some calls later. The output size
 // grows to the most bytes one call then writes; *pnOutputBytes receives it.
+// kEncoderFailed when the threads cannot be had: the stream stays one.
 LAME_ENC_EXPORT BeSetStreamThreadsFn beSetStreamThreads;
 // Before beDeinitStream: the stream's LAME tag carries the track's
 // ReplayGain (dB) and sample peak (fraction of full scale), which players

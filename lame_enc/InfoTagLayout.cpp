@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr size_t kTagCrcField = 34;  // in the extension
-
 uint32_t ReadBig32(const uint8_t* p)
 {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
@@ -54,6 +52,6 @@ void WriteBigEndian(uint8_t* pField, uint64_t nValue, int nBytes)
 
 void UpdateTagCrc(std::vector<uint8_t>& tagFrame, const InfoTagLayout& layout)
 {
-    const size_t nCrcField = layout.lame + kTagCrcField;
+    const size_t nCrcField = layout.lame + InfoTagLayout::kTagCrcField;
     WriteBigEndian(&tagFrame[nCrcField], Crc16(tagFrame.data(), nCrcField), 2);
 }

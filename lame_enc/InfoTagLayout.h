@@ -21,6 +21,14 @@ struct InfoTagLayout
     static constexpr uint32_t kHasScale = 8;
     static constexpr size_t kTocEntries = 100;
     static constexpr size_t kLameBytes = 36;
+
+    // Offsets in the extension.
+    static constexpr size_t kPeakField = 11;
+    static constexpr size_t kRadioGainField = 15;
+    static constexpr size_t kDelayPaddingField = 21;  // 12 bits each
+    static constexpr size_t kMusicBytesField = 28;
+    static constexpr size_t kMusicCrcField = 32;
+    static constexpr size_t kTagCrcField = 34;
 };
 
 // Nothing when the frame holds no tag of the layout LAME writes.

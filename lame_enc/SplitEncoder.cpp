@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 #include "lame_enc/LamePtr.h"
 #include "lame_enc/MpegFrame.h"
@@ -48,11 +49,31 @@ CSplitEncoder::CSplitEncoder(const EncoderSetup& setup, const EncoderConfig& con
         slot.output.resize(SlotOutputBytes(layout));
     }
     m_slots[0].state = SlotState::kFilling;
-    for (uint32_t i = 0; i < nThreads; ++i)
-        m_workers.emplace_back([this] { WorkerLoop(); });
+    StartWorkers(nThreads);
 }
 
 CSplitEncoder::~CSplitEncoder()
+{
+    StopWorkers();
+}
+
+void CSplitEncoder::StartWorkers(uint32_t nThreads)
+{
+    m_workers.reserve(nThreads);
+    try {
+        for (uint32_t i = 0; i < nThreads; ++i) {
+            if (static_cast<int64_t>(i) == m_layout.startingThreads)
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            m_workers.emplace_back([this] { WorkerLoop(); });
+        }
+    } catch (...) {
+        // A joinable thread left behind would end the process.
+        StopWorkers();
+        throw;
+    }
+}
+
+void CSplitEncoder::StopWorkers()
 {
     {
         std::lock_guard lock(m_mutex);

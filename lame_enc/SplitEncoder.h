@@ -24,6 +24,9 @@ struct SplitLayout
     uint32_t tailFrames = 2;
     // Test hook: the block whose encoder reports a failure (-1: none).
     int64_t failingBlock = -1;
+    // Test hook: the threads that start before starting one fails as under
+    // a thread limit (-1: none).
+    int64_t startingThreads = -1;
 };
 
 // One stream's encoding split over threads. With the bit reservoir off,
@@ -38,7 +41,8 @@ struct SplitLayout
 class CSplitEncoder
 {
 public:
-    // Threads are clamped to 2..kMaxThreads.
+    // Threads are clamped to 2..kMaxThreads. Throws std::system_error when a
+    // thread cannot be started, with those already started ended.
     CSplitEncoder(const EncoderSetup& setup, const EncoderConfig& config, uint32_t nFrameSamples, uint32_t nThreads,
                   const SplitLayout& layout = {});
     ~CSplitEncoder();
@@ -97,6 +101,8 @@ private:
     void WorkerLoop();
     bool EncodeBlock(Slot& slot);
     bool KeepFrames(Slot& slot, uint32_t nBytes) const;
+    void StartWorkers(uint32_t nThreads);
+    void StopWorkers();
 
     const EncoderSetup m_setup;
     const EncoderConfig m_config;

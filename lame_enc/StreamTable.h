@@ -24,7 +24,6 @@ struct TrackGain
 struct EncoderStreamState
 {
     LamePtr pLame;
-    int channels = 0;
     uint32_t chunkSamples = 0;  // over all channels
     uint32_t outputBytes = 0;
     bool flushed = false;

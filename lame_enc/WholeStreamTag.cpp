@@ -20,9 +20,9 @@ bool PatchWholeStreamTag(std::vector<uint8_t>& tagFrame, const CStreamTally& tal
     const std::optional<InfoTagLayout> layout = FindInfoTagLayout(tagFrame);
     if (!layout)
         return false;
-    const size_t nLame = layout->lame;
+    uint8_t* pDelayPadding = &tagFrame[layout->lame + InfoTagLayout::kDelayPaddingField];
     const uint64_t nAllBytes = tagFrame.size() + tally.Bytes();
-    const uint32_t nDelay = (uint32_t{tagFrame[nLame + 21]} << 4) | (tagFrame[nLame + 22] >> 4);
+    const uint32_t nDelay = (uint32_t{pDelayPadding[0]} << 4) | (pDelayPadding[1] >> 4);
     const uint64_t nCoded = uint64_t{tally.Frames()} * nFrameSamples;
     if (nCoded < nSamples + nDelay || nCoded - nSamples - nDelay > 0xFFF || nAllBytes > UINT32_MAX)
         return false;
@@ -41,10 +41,10 @@ bool PatchWholeStreamTag(std::vector<uint8_t>& tagFrame, const CStreamTally& tal
             tagFrame[layout->toc + i] = static_cast<uint8_t>(std::min<uint64_t>(255, 256 * nOffset / nAllBytes));
         }
     }
-    tagFrame[nLame + 22] = static_cast<uint8_t>((tagFrame[nLame + 22] & 0xF0) | (nPadding >> 8));
-    tagFrame[nLame + 23] = static_cast<uint8_t>(nPadding);
-    WriteBigEndian(&tagFrame[nLame + 28], nAllBytes, 4);
-    WriteBigEndian(&tagFrame[nLame + 32], tally.MusicCrc(), 2);
+    pDelayPadding[1] = static_cast<uint8_t>((pDelayPadding[1] & 0xF0) | (nPadding >> 8));
+    pDelayPadding[2] = static_cast<uint8_t>(nPadding);
+    WriteBigEndian(&tagFrame[layout->lame + InfoTagLayout::kMusicBytesField], nAllBytes, 4);
+    WriteBigEndian(&tagFrame[layout->lame + InfoTagLayout::kMusicCrcField], tally.MusicCrc(), 2);
     UpdateTagCrc(tagFrame, *layout);
     return true;
 }

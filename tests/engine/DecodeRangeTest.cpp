@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A track of an album image: exactly its samples, found by seeking.
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -114,6 +117,57 @@ TEST_F(DecodeRangeTest, ARangeTheFileDoesNotHoldFails)
     ASSERT_FALSE(outcome.logs.empty());
     EXPECT_EQ(outcome.logs[0].nKind, LOG_ERROR);
     EXPECT_LT(outcome.samples.size(), 9000u * 2);
+}
+
+TEST_F(DecodeRangeTest, ADamagedImageFailsInWords)
+{
+    FlacFixtureShape shape;
+    shape.samples = CountingSamples(40000, 2);
+    const struct
+    {
+        const char* pszName;
+        std::function<void(const std::string&)> fnDamage;
+        const char* pszFirstLine;  // a pattern
+    } kCases[] = {
+        {"cut before the track",
+         [](const std::string& strPath) {
+             std::filesystem::resize_file(strPath, std::filesystem::file_size(strPath) / 2);
+         },
+         "Decoding stopped at 0:00: the decoder failed\\."},
+        {"no stream marker",
+         [](const std::string& strPath) {
+             std::fstream(strPath, std::ios::in | std::ios::out | std::ios::binary).write("RIFF", 4);
+         },
+         "The file is damaged: lost sync at 0:00\\."},
+        {"a frame inside the track",
+         [](const std::string& strPath) {
+             std::fstream file(strPath, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(static_cast<std::streamoff>(std::filesystem::file_size(strPath) * 7 / 8));
+             file.write("\xA5\x5A\xA5\x5A", 4);
+         },
+         "The file is damaged: .* at 0:00\\."},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        const std::string strPath = WriteImage(shape);
+        c.fnDamage(strPath);
+        CDecodeHarness harness;
+        CConversionTask task = MakeDecodeTask(strPath, 2, 16);
+        task.m_nTrack = 4;
+        task.m_nFirstSample = 30000;
+        task.m_nEndSample = 40000;
+
+        const DecodeOutcome outcome = harness.DecodeDrained(task);
+
+        EXPECT_EQ(outcome.nResult, 0);
+        ASSERT_FALSE(outcome.logs.empty());
+        EXPECT_THAT(outcome.logs.front().strText, testing::MatchesRegex(c.pszFirstLine));
+        // libFLAC's own state names mean nothing to users.
+        for (const LogLine& line : outcome.logs) {
+            EXPECT_EQ(line.nKind, LOG_ERROR);
+            EXPECT_THAT(line.strText, testing::Not(testing::HasSubstr("FLAC__")));
+        }
+    }
 }
 
 }  // namespace

@@ -496,7 +496,7 @@ TEST_F(EncodeStreamTest, SplitOverThreadsProgressesSmoothlyToTheEndAndKeepsTheEx
     m_task.m_nTotalSamples = uint64_t{nSecondSamples} * kSeconds;
     m_run.m_nOverallTotal = m_task.m_nTotalSamples;
     m_task.m_bEffecting = 1;
-    const size_t nThreadsBefore = ThreadCount();
+    const size_t nThreadsBefore = SettledThreadCount();
     size_t nMostThreads = 0;
     Start();
     std::vector<int32_t> second(nSecondSamples);

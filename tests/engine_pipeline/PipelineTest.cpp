@@ -395,7 +395,7 @@ TEST_P(PipelineCancel, EndsAllThreeStagesPromptly)
     const CancelCase& c = GetParam();
     // The encoding split over threads, whatever this machine's CPUs.
     SetEncoderThreads(4);
-    const size_t nThreadsBefore = ThreadCount();
+    const size_t nThreadsBefore = SettledThreadCount();
     CPipelineHarness harness;
     harness.PrepareTask("long", LongSpec(), 44100, 2);
     harness.State().m_bPaused.store(c.bPaused ? 1 : 0);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ protected:
 
 TEST_F(SplitEncoderTest, AFailingBlockFailsTheStreamAndEndsEveryThread)
 {
-    const size_t nBefore = ThreadCount();
+    const size_t nBefore = SettledThreadCount();
     for (const int64_t nFailing : {int64_t{0}, int64_t{5}}) {
         SCOPED_TRACE(nFailing);
         SplitLayout layout = kSmallBlocks;
@@ -84,19 +85,31 @@ TEST_F(SplitEncoderTest, AFailingBlockFailsTheStreamAndEndsEveryThread)
             // The failure shows in an encode call or, at the latest, at the end.
             EXPECT_FALSE(bFed && encoder.Finish(nullptr, output.data(), nWritten, tagFrame));
         }
-        EXPECT_EQ(ThreadCount(), nBefore);
+        EXPECT_TRUE(WaitForThreadCount(nBefore, 1000));
     }
 }
 
 TEST_F(SplitEncoderTest, DroppingAStreamHalfWayEndsItsThreadsPromptly)
 {
-    const size_t nBefore = ThreadCount();
+    const size_t nBefore = SettledThreadCount();
     auto pEncoder = std::make_unique<CSplitEncoder>(m_setup, m_config, kFrame, 4);  // the real blocks
     ASSERT_TRUE(Feed(*pEncoder, 1500));                                             // several blocks in flight
     const auto start = std::chrono::steady_clock::now();
     pEncoder.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
-    EXPECT_EQ(ThreadCount(), nBefore);
+    EXPECT_TRUE(WaitForThreadCount(nBefore, 1000));
+}
+
+TEST_F(SplitEncoderTest, AThreadThatCannotStartEndsTheOthersAndReachesTheCaller)
+{
+    const size_t nBefore = SettledThreadCount();
+    for (const int64_t nStarting : {int64_t{0}, int64_t{2}}) {
+        SCOPED_TRACE(nStarting);
+        SplitLayout layout = kSmallBlocks;
+        layout.startingThreads = nStarting;
+        EXPECT_THROW(CSplitEncoder(m_setup, m_config, kFrame, 4, layout), std::system_error);
+        EXPECT_TRUE(WaitForThreadCount(nBefore, 1000));
+    }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -114,7 +116,7 @@ protected:
                                16000, 2400),
                   kEncoderOk);
         if (nThreads > 0) {
-            EXPECT_EQ(beSetStreamThreads(hStream, nThreads, &nOutput), kEncoderOk);
+            EXPECT_EQ(beSetStreamThreads(hStream, nThreads, &nOutput), m_nThreadsResult);
         }
         std::vector<uint8_t> output(nOutput);
         std::FILE* pFile = std::fopen(path.c_str(), "wb");
@@ -138,6 +140,7 @@ protected:
     }
 
     fs::path m_dir;
+    uint32_t m_nThreadsResult = kEncoderOk;  // what Encode expects of beSetStreamThreads
 };
 
 // What the first frame's tag states against what the frames show, and the
@@ -314,6 +317,36 @@ TEST_F(SplitStreamTest, StreamsThatResampleOrHaveStartedStayOneStream)
     EXPECT_EQ(beSetStreamThreads(hStream, 2, &nNewOutput), kEncoderFailed);
     EXPECT_EQ(beCloseStream(hStream), kEncoderOk);
     EXPECT_EQ(beSetStreamThreads(hStream, 2, &nNewOutput), kEncoderBadHandle);
+}
+
+TEST_F(SplitStreamTest, AStreamThatCannotHaveItsThreadsStaysOne)
+{
+    const Signal signal = MakeSignal(44100, 2, 44100 * 8);
+    const std::vector<char> one = ReadBytes(Encode(signal, 128, 0, "one.mp3"));
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0)
+        fs::permissions(m_dir, fs::perms::all);
+    const pid_t pid = ::fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+        // A process at its thread limit (root ignores the limit): no thread can start.
+        const rlimit none{0, 0};
+        if ((::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ||
+            ::setrlimit(RLIMIT_NPROC, &none) != 0)
+            ::_exit(99);
+        m_nThreadsResult = kEncoderFailed;
+        try {
+            Encode(signal, 128, 4, "threads.mp3");
+        } catch (...) {
+            ::_exit(2);  // out of the library's C functions
+        }
+        ::_exit(HasFailure() ? 1 : 0);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(nStatus)) << "signal " << WTERMSIG(nStatus);
+    ASSERT_EQ(WEXITSTATUS(nStatus), 0) << "1: a check failed, 2: an exception escaped";
+    EXPECT_EQ(ReadBytes(m_dir / "threads.mp3"), one);
 }
 
 }  // namespace

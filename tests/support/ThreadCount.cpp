@@ -30,3 +30,17 @@ bool WaitForThreadCount(size_t nThreads, unsigned nMilliseconds)
     }
     return true;
 }
+
+size_t SettledThreadCount()
+{
+    size_t nCount = ThreadCount();
+    auto since = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - since < std::chrono::milliseconds(50)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (const size_t n = ThreadCount(); n != nCount) {
+            nCount = n;
+            since = std::chrono::steady_clock::now();
+        }
+    }
+    return nCount;
+}
