@@ -6,6 +6,7 @@
 #include "engine/ConvRunState.h"
 #include "loudness/ReplayGain.h"
 #include "platform/Format.h"
+#include "tags/FlacTagReader.h"
 #include "tags/TagCopier.h"
 
 namespace {

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tags/FlacTagReader.h"
-#include "tags/TagCopier.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -14,3 +14,7 @@ std::optional<TagContent> ReadFlacTags(const std::string& strPath, const TagOver
 
 // The field preparation on its own.
 TagLib::PropertyMap Mp3FieldsFromFlac(const TagLib::PropertyMap& flacFields);
+
+// The FLAC file's ALBUM field (the first, when several); empty when it has
+// none or cannot be read.
+std::string ReadFlacAlbum(const std::string& strFlac);

@@ -26,7 +26,3 @@ TagCopyResult CopyFlacTagsToMp3(const std::string& strFlac, const std::string& s
 // Sets user text frames in the MP3's tag, replacing frames of the same names
 // and keeping the rest; a file without a tag gets one holding just these.
 TagCopyResult SetMp3UserTexts(const std::string& strMp3, const UserTextFields& fields);
-
-// The FLAC file's ALBUM field (the first, when several); empty when it has
-// none or cannot be read.
-std::string ReadFlacAlbum(const std::string& strFlac);
